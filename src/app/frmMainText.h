@@ -1,0 +1,119 @@
+#pragma once
+// The main window: owns the document control, the bars, the program-wide values
+// and every dialog, runs start-up and the close, and connects commands to the
+// menus, the toolbar and the document's keys.
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include "app/MenuTable.h"
+#include "document/FileIO.h"
+
+class QComboBox;
+class QLabel;
+class QToolBar;
+class RichTextBox;
+class UserDialogs;
+class frmSplash;
+
+// The five values New and start-up apply to the caret.
+struct TypingFormat {
+    QString fontName = QStringLiteral("Arial");
+    double fontSize = 10;
+    bool bold = true;
+    bool italic = false;
+    QColor color = QColor(0, 0, 0);
+};
+
+class frmMainText : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Environment {
+        QString programDir;            // Configuration/, Themes/, Music/, Manuals/ live here
+        UserDialogs *dialogs = nullptr; // message boxes and file dialogs (not owned)
+    };
+
+    explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
+    ~frmMainText() override;
+
+    // Start-up: Initialize with Load nested in it, then the window is shown.
+    void Initialize(const QString &commandLine);
+    void Load(const QString &commandLine);
+
+    // ---- controls ----
+    RichTextBox *Text1 = nullptr;
+    RichTextBox *txtInsert = nullptr;   // hidden scratch control
+    QToolBar *tbrMain = nullptr;
+    QWidget *picFormatbar = nullptr;
+    QComboBox *cboFont = nullptr;
+    QComboBox *cboSize = nullptr;
+    QWidget *StatusBar1 = nullptr;
+    QLabel *lblNibFileName = nullptr;
+    QLabel *lblStatus = nullptr;
+    QPointer<frmSplash> splash;
+
+    // ---- program-wide values ----
+    QString CurrentFileName = QStringLiteral("Untitled");
+    bool DialogCancelled = false;
+    bool ToolbarShown = true;
+    bool FormatBarShown = true;
+    bool StatusBarShown = true;
+    bool RulerShown = true;
+    int WrapMode = 1;
+    int MeasureUnit = 0;
+    int LineSpacingIndex = 0;
+    TypingFormat DefaultTyping;
+    // Page setup
+    int PrintLeft = 1440, PrintRight = 1440, PrintTop = 1440, PrintBottom = 1440;
+    int PrintPaperSize = 1;
+    double PaperWidth = 8.5, PaperHeight = 11;
+    int PrintOrientation = 1;
+    QString PrintHeader, PrintFooter;
+    int PageTextWidth = 9360;
+    // Line breaks of the plain-text file the document came from, kept for its save.
+    fileio::LineBreak DocumentLineBreak = fileio::kPlatformLineBreak;
+
+    UserDialogs &dialogs() const { return *m_env.dialogs; }
+    const QString &programDir() const { return m_env.programDir; }
+    const MenuRegistry &menus() const { return m_menus; }
+    QAction *action(const QString &name) const { return m_menus.action(name); }
+    bool switchOn(const QString &menuItem) const;
+
+    // ---- shared operations ----
+    void SetTitle();                       // title rule for CurrentFileName
+    void ShowFileLabel(const QString &text);
+    void ShowCaretPosition();
+    void UpdateSelectionCommands();
+    void SyncFormatBar();
+    void RepaintBars();
+    void ApplyTypingFormat();              // the default typing format on the caret
+    void SetWrapMode(int mode);
+    void RemoveTabMarkers() {}             // the ruler has no run-time tab markers yet
+    void AddRecentFile(const QString &path);
+    bool documentIsEmpty() const;
+
+    // Close sequence (also run by the window's close button and the Exit command).
+    bool QueryUnload();                    // false = the close was cancelled
+    void Unload();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildControls();
+    void buildFormatBar();
+    void buildStatusBar();
+    void connectCommands();
+    void fillFontLists();
+
+    Environment m_env;
+    MenuRegistry m_menus;
+    bool m_unloaded = false;
+};
+
+// The command line as one document path: outer double quotes come off only when
+// the first character is a quote.
+QString commandLinePath(const QString &commandLine);

@@ -1,0 +1,862 @@
+#include "platform/RichTextBox.h"
+
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextList>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Merges one value into a running "all the same?" summary.
+template <typename T>
+struct Same {
+    std::optional<T> value;
+    bool mixed = false;
+    bool seen = false;
+    void add(const T &v)
+    {
+        if (mixed) return;
+        if (!seen) { value = v; seen = true; return; }
+        if (!(*value == v)) { mixed = true; value.reset(); }
+    }
+};
+
+QStringList rtfMimeTypes()
+{
+    return {QStringLiteral("text/rtf"), QStringLiteral("text/richtext"), QStringLiteral("application/rtf")};
+}
+
+} // namespace
+
+struct RichTextBox::CharSummary {
+    Same<QString> font;
+    Same<double> size;
+    Same<QRgb> color;
+    Same<bool> bold, italic, underline, strike;
+    Same<int> offset;
+    Same<QRgb> highlight; // 0 alpha = none
+};
+
+struct RichTextBox::BlockSummary {
+    Same<int> alignment;
+    Same<int> listKind;
+    Same<int> indent, hanging, right;
+    Same<QList<int>> tabs;
+};
+
+RichTextBox::RichTextBox(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const double dpi = s->logicalDotsPerInchX();
+        if (dpi > 0)
+            rtf::setTwipsPerPixel(1440.0 / dpi);
+    }
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        invalidateSummaries();
+        // A format-only change also marks the document: a user who bolded a word expects the save question.
+        if (removed || added)
+            m_dataChanged = true;
+        emit Change();
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { invalidateSummaries(); });
+    connect(this, &QTextEdit::selectionChanged, this, [this] { invalidateSummaries(); });
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this] { invalidateSummaries(); });
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
+    applyWrap();
+}
+
+RichTextBox::~RichTextBox() = default;
+
+double RichTextBox::twipsPerPixel() { return rtf::twipsPerPixel(); }
+
+// ---------------------------------------------------------------- positions
+
+int RichTextBox::fromQt(int qtPos) const
+{
+    // Every block before the one holding qtPos ends in one separator that counts twice.
+    const QTextBlock b = document()->findBlock(qtPos);
+    return qtPos + (b.isValid() ? b.blockNumber() : document()->blockCount() - 1);
+}
+
+int RichTextBox::toQt(int pos) const
+{
+    if (pos <= 0) return 0;
+    const QTextDocument *doc = document();
+    // Binary search the last block whose interface start is <= pos.
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        const QTextBlock b = doc->findBlockByNumber(mid);
+        if (b.position() + mid <= pos) lo = mid; else hi = mid - 1;
+    }
+    const QTextBlock b = doc->findBlockByNumber(lo);
+    const int within = pos - (b.position() + lo);
+    const int textLen = b.length() - 1;
+    // A position between CR and LF, or past the end, sits at the paragraph's end.
+    return b.position() + std::min(within, textLen);
+}
+
+int RichTextBox::SelStart() const
+{
+    return fromQt(textCursor().selectionStart());
+}
+
+void RichTextBox::setSelStart(int pos)
+{
+    QTextCursor c = textCursor();
+    c.setPosition(toQt(std::clamp(pos, 0, textLength())));
+    setTextCursor(c);
+}
+
+int RichTextBox::SelLength() const
+{
+    const QTextCursor c = textCursor();
+    return fromQt(c.selectionEnd()) - fromQt(c.selectionStart());
+}
+
+void RichTextBox::setSelLength(int len)
+{
+    setSelection(SelStart(), len);
+}
+
+void RichTextBox::setSelection(int start, int length)
+{
+    const int total = textLength();
+    start = std::clamp(start, 0, total);
+    const int end = std::clamp(start + std::max(length, 0), start, total);
+    QTextCursor c = textCursor();
+    c.setPosition(toQt(start));
+    c.setPosition(toQt(end), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+namespace {
+// Turns Qt's separators into the control's: paragraph breaks and cell/frame
+// boundaries become CR LF, a line break inside a paragraph a vertical tab.
+QString toControlText(const QString &qt)
+{
+    QString out;
+    out.reserve(qt.size() + qt.size() / 16);
+    for (QChar ch : qt) {
+        switch (ch.unicode()) {
+        case QChar::ParagraphSeparator:
+        case 0xfdd0: // QTextBeginningOfFrame
+        case 0xfdd1: // QTextEndOfFrame
+            out += QLatin1String("\r\n");
+            break;
+        case QChar::LineSeparator:
+            out += QChar(0x0b);
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString RichTextBox::SelText() const
+{
+    return toControlText(textCursor().selectedText());
+}
+
+void RichTextBox::setSelText(const QString &text)
+{
+    QTextCursor c = textCursor();
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QChar('\r'), QChar('\n'));
+    c.insertText(t);
+    setTextCursor(c);
+}
+
+QByteArray RichTextBox::SelRTF() const
+{
+    const QTextCursor c = textCursor();
+    return rtf::writeRange(document(), c.selectionStart(), c.selectionEnd());
+}
+
+void RichTextBox::setSelRTF(const QByteArray &data)
+{
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    if (rtf::looksLikeRtf(data))
+        rtf::insertAt(data, c);
+    else
+        c.insertText(QString::fromUtf8(data));
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+// ---------------------------------------------------------------- character format
+
+void RichTextBox::invalidateSummaries()
+{
+    m_char.reset();
+    m_block.reset();
+}
+
+const RichTextBox::CharSummary &RichTextBox::charSummary() const
+{
+    if (m_char) return *m_char;
+    m_char = std::make_unique<CharSummary>();
+    CharSummary &s = *m_char;
+    const QFont base = document()->defaultFont();
+    auto add = [&](const QTextCharFormat &f) {
+        const QStringList fam = f.fontFamilies().toStringList();
+        s.font.add(fam.isEmpty() ? base.family() : fam.first());
+        s.size.add(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF());
+        s.color.add(f.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0) : f.foreground().color().rgb());
+        s.bold.add((f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() : base.weight()) > QFont::Medium);
+        s.italic.add(f.fontItalic());
+        s.underline.add(f.fontUnderline());
+        s.strike.add(f.fontStrikeOut());
+        s.offset.add(f.intProperty(rtf::CharOffsetTwips));
+        s.highlight.add(f.background().style() == Qt::NoBrush ? 0u : f.background().color().rgba());
+    };
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection()) {
+        add(currentCharFormat());
+        return s;
+    }
+    const int from = c.selectionStart(), to = c.selectionEnd();
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.position() + frag.length() <= from || frag.position() >= to) continue;
+            add(frag.charFormat());
+        }
+        if (s.font.mixed && s.size.mixed && s.color.mixed && s.bold.mixed && s.italic.mixed
+            && s.underline.mixed && s.strike.mixed && s.offset.mixed && s.highlight.mixed)
+            break;
+    }
+    if (!s.font.seen) add(c.charFormat());
+    return s;
+}
+
+void RichTextBox::mergeChar(const QTextCharFormat &f)
+{
+    mergeCurrentCharFormat(f);
+    invalidateSummaries();
+}
+
+std::optional<QString> RichTextBox::SelFontName() const { return charSummary().font.value; }
+void RichTextBox::setSelFontName(const QString &name)
+{
+    QTextCharFormat f;
+    f.setFontFamilies({name});
+    mergeChar(f);
+}
+
+std::optional<double> RichTextBox::SelFontSize() const { return charSummary().size.value; }
+void RichTextBox::setSelFontSize(double points)
+{
+    if (points <= 0) return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeChar(f);
+}
+
+std::optional<QColor> RichTextBox::SelColor() const
+{
+    const auto v = charSummary().color.value;
+    return v ? std::optional<QColor>(QColor::fromRgb(*v)) : std::nullopt;
+}
+void RichTextBox::setSelColor(const QColor &c)
+{
+    QTextCharFormat f;
+    f.setForeground(c);
+    mergeChar(f);
+}
+
+std::optional<bool> RichTextBox::SelBold() const { return charSummary().bold.value; }
+void RichTextBox::setSelBold(bool on)
+{
+    QTextCharFormat f;
+    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeChar(f);
+}
+
+std::optional<bool> RichTextBox::SelItalic() const { return charSummary().italic.value; }
+void RichTextBox::setSelItalic(bool on)
+{
+    QTextCharFormat f;
+    f.setFontItalic(on);
+    mergeChar(f);
+}
+
+std::optional<bool> RichTextBox::SelUnderline() const { return charSummary().underline.value; }
+void RichTextBox::setSelUnderline(bool on)
+{
+    QTextCharFormat f;
+    f.setFontUnderline(on);
+    mergeChar(f);
+}
+
+std::optional<bool> RichTextBox::SelStrikeThru() const { return charSummary().strike.value; }
+void RichTextBox::setSelStrikeThru(bool on)
+{
+    QTextCharFormat f;
+    f.setFontStrikeOut(on);
+    mergeChar(f);
+}
+
+std::optional<int> RichTextBox::SelCharOffset() const { return charSummary().offset.value; }
+void RichTextBox::setSelCharOffset(int twips)
+{
+    QTextCharFormat f;
+    f.setProperty(rtf::CharOffsetTwips, twips);
+    // Qt shifts the baseline by a percentage of the font height.
+    const double pt = SelFontSize().value_or(document()->defaultFont().pointSizeF());
+    f.setBaselineOffset(pt > 0 ? twips / (pt * 20.0) * 100.0 : 0.0);
+    mergeChar(f);
+}
+
+std::optional<QColor> RichTextBox::SelHighlight() const
+{
+    const auto v = charSummary().highlight.value;
+    if (!v) return std::nullopt;
+    return *v == 0u ? QColor() : QColor::fromRgba(*v);
+}
+void RichTextBox::setSelHighlight(const QColor &c)
+{
+    QTextCursor cur = textCursor();
+    if (!c.isValid()) {
+        QTextCharFormat clear;
+        clear.clearBackground();
+        if (cur.hasSelection()) {
+            // Merging cannot remove a property: rewrite each fragment's format without it.
+            cur.beginEditBlock();
+            const int from = cur.selectionStart(), to = cur.selectionEnd();
+            QList<std::pair<QTextCursor, QTextCharFormat>> edits;
+            for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fr = it.fragment();
+                    const int s = std::max(from, fr.position()), e = std::min(to, fr.position() + fr.length());
+                    if (s >= e) continue;
+                    QTextCursor part(document());
+                    part.setPosition(s);
+                    part.setPosition(e, QTextCursor::KeepAnchor);
+                    QTextCharFormat f = fr.charFormat();
+                    f.clearBackground();
+                    f.clearProperty(rtf::CharHighlightIndex);
+                    edits.append({part, f});
+                }
+            for (auto &[part, f] : edits) part.setCharFormat(f);
+            cur.endEditBlock();
+        } else {
+            QTextCharFormat f = currentCharFormat();
+            f.clearBackground();
+            setCurrentCharFormat(f);
+        }
+        invalidateSummaries();
+        return;
+    }
+    QTextCharFormat f;
+    f.setBackground(c);
+    f.setProperty(rtf::CharHighlightIndex, true);
+    mergeChar(f);
+}
+
+// ---------------------------------------------------------------- paragraph format
+
+const RichTextBox::BlockSummary &RichTextBox::blockSummary() const
+{
+    if (m_block) return *m_block;
+    m_block = std::make_unique<BlockSummary>();
+    BlockSummary &s = *m_block;
+    const QTextCursor c = textCursor();
+    const int from = c.selectionStart(), to = c.selectionEnd();
+    QTextBlock b = document()->findBlock(from);
+    const QTextBlock last = document()->findBlock(to);
+    for (; b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+        s.alignment.add(a & Qt::AlignHCenter ? 2 : a & Qt::AlignJustify ? 3 : a & Qt::AlignRight ? 1 : 0);
+        const QTextList *list = b.textList();
+        s.listKind.add(int(list ? rtf::fromQtListStyle(list->format().style()) : rtf::ListKind::None));
+        const int left = rtf::pxToTwips(f.leftMargin());
+        const int first = rtf::pxToTwips(f.textIndent());
+        s.indent.add(left + first);
+        s.hanging.add(-first);
+        s.right.add(rtf::pxToTwips(f.rightMargin()));
+        QList<int> tabs;
+        for (const QTextOption::Tab &t : f.tabPositions()) tabs.append(rtf::pxToTwips(t.position));
+        s.tabs.add(tabs);
+        if (b == last) break;
+    }
+    return s;
+}
+
+void RichTextBox::mergeBlock(const std::function<void(QTextBlockFormat &)> &change)
+{
+    const QTextCursor sel = textCursor();
+    const int from = sel.selectionStart(), to = sel.selectionEnd();
+    QTextCursor c(document());
+    c.beginEditBlock();
+    const QTextBlock last = document()->findBlock(to);
+    for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        change(f);
+        c.setPosition(b.position());
+        c.setBlockFormat(f);
+        if (b == last) break;
+    }
+    c.endEditBlock();
+    invalidateSummaries();
+}
+
+std::optional<int> RichTextBox::SelAlignment() const { return blockSummary().alignment.value; }
+void RichTextBox::setSelAlignment(int a)
+{
+    const Qt::Alignment qa = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : a == 3 ? Qt::AlignJustify : Qt::AlignLeft;
+    mergeBlock([qa](QTextBlockFormat &f) { f.setAlignment(qa | Qt::AlignAbsolute); });
+}
+
+std::optional<rtf::ListKind> RichTextBox::SelListStyle() const
+{
+    const auto v = blockSummary().listKind.value;
+    return v ? std::optional<rtf::ListKind>(rtf::ListKind(*v)) : std::nullopt;
+}
+
+void RichTextBox::setSelListStyle(rtf::ListKind kind)
+{
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    const int from = c.selectionStart(), to = c.selectionEnd();
+    const QTextBlock first = document()->findBlock(from), last = document()->findBlock(to);
+    if (kind == rtf::ListKind::None) {
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            if (QTextList *l = b.textList()) {
+                l->remove(b);
+                QTextCursor bc(b);
+                QTextBlockFormat f = b.blockFormat();
+                f.setIndent(0);
+                bc.setBlockFormat(f);
+            }
+            if (b == last) break;
+        }
+    } else if (QTextList *existing = first.textList()) {
+        QTextListFormat lf = existing->format();
+        lf.setStyle(rtf::toQtListStyle(kind));
+        existing->setFormat(lf);
+        for (QTextBlock b = first.next(); b.isValid() && first != last; b = b.next()) {
+            if (b.textList() != existing) {
+                if (QTextList *other = b.textList()) other->remove(b);
+                existing->add(b);
+            }
+            if (b == last) break;
+        }
+    } else {
+        QTextListFormat lf;
+        lf.setStyle(rtf::toQtListStyle(kind));
+        lf.setIndent(1);
+        c.createList(lf);
+    }
+    c.endEditBlock();
+    invalidateSummaries();
+}
+
+std::optional<bool> RichTextBox::SelBullet() const
+{
+    const auto k = SelListStyle();
+    if (!k) return std::nullopt;
+    return *k == rtf::ListKind::Bullet;
+}
+
+void RichTextBox::setSelBullet(bool on)
+{
+    setSelListStyle(on ? rtf::ListKind::Bullet : rtf::ListKind::None);
+}
+
+std::optional<int> RichTextBox::SelIndent() const { return blockSummary().indent.value; }
+void RichTextBox::setSelIndent(int twips)
+{
+    mergeBlock([twips](QTextBlockFormat &f) {
+        // Keep the hanging indent: later lines stay where they were relative to the first.
+        const double hanging = -f.textIndent();
+        f.setLeftMargin(std::max(0.0, rtf::twipsToPx(twips) + hanging));
+        f.setTextIndent(-hanging);
+    });
+}
+
+std::optional<int> RichTextBox::SelHangingIndent() const { return blockSummary().hanging.value; }
+void RichTextBox::setSelHangingIndent(int twips)
+{
+    mergeBlock([twips](QTextBlockFormat &f) {
+        const double first = f.leftMargin() + f.textIndent();
+        const double hanging = rtf::twipsToPx(twips);
+        f.setLeftMargin(std::max(0.0, first + hanging));
+        f.setTextIndent(first - f.leftMargin());
+    });
+}
+
+std::optional<int> RichTextBox::SelRightIndent() const { return blockSummary().right.value; }
+void RichTextBox::setSelRightIndent(int twips)
+{
+    mergeBlock([twips](QTextBlockFormat &f) { f.setRightMargin(std::max(0.0, rtf::twipsToPx(twips))); });
+}
+
+std::optional<int> RichTextBox::SelTabCount() const
+{
+    const auto t = blockSummary().tabs.value;
+    return t ? std::optional<int>(int(t->size())) : std::nullopt;
+}
+
+std::optional<int> RichTextBox::SelTabs(int i) const
+{
+    const auto t = blockSummary().tabs.value;
+    if (!t || i < 0 || i >= t->size()) return std::nullopt;
+    return t->at(i);
+}
+
+void RichTextBox::setSelTabs(const QList<int> &twips)
+{
+    QList<int> sorted = twips;
+    std::sort(sorted.begin(), sorted.end());
+    mergeBlock([&sorted](QTextBlockFormat &f) {
+        QList<QTextOption::Tab> tabs;
+        for (int t : sorted) tabs.append(QTextOption::Tab(rtf::twipsToPx(t), QTextOption::LeftTab));
+        f.setTabPositions(tabs);
+        f.clearProperty(rtf::ParaTabLeaders);
+    });
+}
+
+void RichTextBox::setSelLineSpacingRule(int rule)
+{
+    mergeBlock([rule](QTextBlockFormat &f) {
+        if (rule <= 0) {
+            f.setLineHeight(100, QTextBlockFormat::SingleHeight);
+            f.clearProperty(rtf::ParaLineRuleTwips);
+            f.clearProperty(rtf::ParaLineMultiple);
+            return;
+        }
+        const int percent = rule == 1 ? 150 : 200;
+        f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
+        f.setProperty(rtf::ParaLineRuleTwips, 240 * percent / 100);
+        f.setProperty(rtf::ParaLineMultiple, true);
+    });
+}
+
+// ---------------------------------------------------------------- whole control
+
+QString RichTextBox::Text() const
+{
+    QString out;
+    const QTextDocument *doc = document();
+    out.reserve(doc->characterCount() + doc->blockCount());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b != doc->begin()) out += QLatin1String("\r\n");
+        QString t = b.text();
+        t.replace(QChar::LineSeparator, QChar(0x0b));
+        out += t;
+    }
+    return out;
+}
+
+void RichTextBox::setText(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QChar('\r'), QChar('\n'));
+    const QTextCharFormat typing = currentCharFormat();
+    loadDocument([&] {
+        QTextCursor c(document());
+        c.insertText(t, typing);
+    });
+}
+
+void RichTextBox::loadDocument(const std::function<void()> &fill)
+{
+    QTextDocument *doc = document();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    fill();
+    doc->setUndoRedoEnabled(true);
+    moveCursor(QTextCursor::Start);
+    invalidateSummaries();
+    m_dataChanged = true; // the content changed; callers clear the flag when the load is theirs
+    emit Change();
+}
+
+QByteArray RichTextBox::TextRTF() const
+{
+    return rtf::writeDocument(document());
+}
+
+bool RichTextBox::setTextRTF(const QByteArray &data)
+{
+    if (!rtf::looksLikeRtf(data)) return false;
+    bool ok = true;
+    loadDocument([&] { ok = rtf::readDocument(data, document()).ok; });
+    return ok;
+}
+
+QColor RichTextBox::BackColor() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void RichTextBox::setBackColor(const QColor &c)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, c);
+    setPalette(p);
+}
+
+void RichTextBox::setRightMargin(int twips)
+{
+    m_rightMargin = std::max(0, twips);
+    applyWrap();
+}
+
+void RichTextBox::applyWrap()
+{
+    if (m_rightMargin == 0) {
+        setLineWrapMode(QTextEdit::WidgetWidth);
+    } else {
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(std::max(1, int(rtf::twipsToPx(m_rightMargin))));
+    }
+}
+
+FileResult RichTextBox::LoadFile(const QString &path, FileType type)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        const int err = errno;
+        return FileResult::failure(err ? err : EIO, f.errorString());
+    }
+    const QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return FileResult::failure(EIO, f.errorString());
+    if (type == rtfText) {
+        setText(QString::fromUtf8(data));
+        return {};
+    }
+    rtf::ReadResult r;
+    if (!rtf::looksLikeRtf(data))
+        return FileResult::failure(EINVAL, QStringLiteral("The file is not a rich-text document."));
+    loadDocument([&] { r = rtf::readDocument(data, document()); });
+    if (!r.ok) return FileResult::failure(EINVAL, r.error);
+    return {};
+}
+
+fileio::SaveResult RichTextBox::SaveFile(const QString &path, FileType type, fileio::LineBreak lineBreak) const
+{
+    const QByteArray data = type == rtfText ? fileio::encodePlainText(document()->toRawText(), lineBreak) : TextRTF();
+    return fileio::atomicWrite(path, data);
+}
+
+// ---------------------------------------------------------------- line messages
+
+int RichTextBox::textLength() const
+{
+    const QTextDocument *doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+void RichTextBox::ensureLaidOut(const QTextBlock &block) const
+{
+    // The layout works lazily; asking for a block's rectangle lays out up to it.
+    if (block.isValid())
+        document()->documentLayout()->blockBoundingRect(block);
+}
+
+int RichTextBox::lineCount() const
+{
+    ensureLaidOut(document()->lastBlock());
+    int n = 0;
+    // Blocks of a hidden or not yet laid out layout count as one line.
+    const QTextBlock last = document()->lastBlock();
+    n = last.firstLineNumber() + std::max(1, last.layout() ? last.layout()->lineCount() : 1);
+    return n;
+}
+
+int RichTextBox::lineFromChar(int index) const
+{
+    const int qt = index < 0 ? textCursor().position() : toQt(std::min(index, textLength()));
+    const QTextBlock b = document()->findBlock(qt);
+    if (!b.isValid()) return 0;
+    ensureLaidOut(b);
+    const QTextLayout *layout = b.layout();
+    int local = 0;
+    if (layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(qt - b.position());
+        local = line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
+    }
+    return b.firstLineNumber() + local;
+}
+
+int RichTextBox::lineIndex(int line) const
+{
+    if (line < 0) line = lineFromChar(-1);
+    if (line >= lineCount()) return -1;
+    const QTextBlock b = document()->findBlockByLineNumber(line);
+    if (!b.isValid()) return -1;
+    ensureLaidOut(b);
+    const int local = line - b.firstLineNumber();
+    int start = 0;
+    if (const QTextLayout *layout = b.layout(); layout && local < layout->lineCount())
+        start = layout->lineAt(local).textStart();
+    return fromQt(b.position() + start);
+}
+
+int RichTextBox::charFromPos(const QPoint &pixels) const
+{
+    return fromQt(cursorForPosition(pixels).position());
+}
+
+bool RichTextBox::canUndo() const { return document()->isUndoAvailable(); }
+void RichTextBox::undoEdit() { undo(); }
+void RichTextBox::cutSel() { cut(); }
+void RichTextBox::copySel() { copy(); }
+void RichTextBox::pasteClip() { paste(); }
+void RichTextBox::clearSel() { textCursor().removeSelectedText(); }
+void RichTextBox::selectAllText() { selectAll(); }
+
+// ---------------------------------------------------------------- clipboard
+
+QMimeData *RichTextBox::createMimeDataFromSelection() const
+{
+    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    const QTextCursor c = textCursor();
+    const QByteArray rtfBytes = rtf::writeRange(document(), c.selectionStart(), c.selectionEnd());
+    for (const QString &type : rtfMimeTypes()) data->setData(type, rtfBytes);
+    return data;
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    for (const QString &type : rtfMimeTypes())
+        if (source->hasFormat(type)) return true;
+    return QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData *source)
+{
+    for (const QString &type : rtfMimeTypes()) {
+        if (!source->hasFormat(type)) continue;
+        const QByteArray data = source->data(type);
+        if (!rtf::looksLikeRtf(data)) continue;
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        rtf::insertAt(data, c);
+        c.endEditBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
+    if (source->hasHtml() || !source->hasImage()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    const QImage img = qvariant_cast<QImage>(source->imageData());
+    if (img.isNull()) return;
+    static int counter = 0;
+    const QUrl name(QStringLiteral("pasted://%1").arg(++counter));
+    document()->addResource(QTextDocument::ImageResource, name, img);
+    QTextImageFormat f;
+    f.setName(name.toString());
+    f.setWidth(img.width());
+    f.setHeight(img.height());
+    textCursor().insertImage(f);
+}
+
+// ---------------------------------------------------------------- events
+
+void RichTextBox::keyPressEvent(QKeyEvent *e)
+{
+    int key = e->key();
+    emit KeyDown(key, e->modifiers());
+    if (key == 0) {
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
+        setOverwriteMode(!overwriteMode());
+        e->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+void RichTextBox::keyReleaseEvent(QKeyEvent *e)
+{
+    emit KeyUp(e->key(), e->modifiers());
+    QTextEdit::keyReleaseEvent(e);
+}
+
+void RichTextBox::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPointF p = e->position();
+    emit MouseMove(e->buttons(), e->modifiers(), rtf::pxToTwips(p.x()), rtf::pxToTwips(p.y()));
+    QTextEdit::mouseMoveEvent(e);
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTextEdit::mouseReleaseEvent(e);
+    const QPointF p = e->position();
+    emit MouseUp(e->button(), e->modifiers(), rtf::pxToTwips(p.x()), rtf::pxToTwips(p.y()));
+}
+
+void RichTextBox::focusInEvent(QFocusEvent *e)
+{
+    QTextEdit::focusInEvent(e);
+    emit GotFocus();
+}
+
+void RichTextBox::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasUrls()) {
+        bool accept = false;
+        emit FileDragOver(e->mimeData(), accept);
+        if (accept) { e->acceptProposedAction(); return; }
+    }
+    QTextEdit::dragEnterEvent(e);
+}
+
+void RichTextBox::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (e->mimeData()->hasUrls()) {
+        bool accept = false;
+        emit FileDragOver(e->mimeData(), accept);
+        if (accept) { e->acceptProposedAction(); return; }
+    }
+    QTextEdit::dragMoveEvent(e);
+}
+
+void RichTextBox::dropEvent(QDropEvent *e)
+{
+    if (e->mimeData()->hasUrls()) {
+        bool accept = false;
+        emit FileDragOver(e->mimeData(), accept);
+        if (accept) {
+            emit FileDrop(e->mimeData());
+            e->acceptProposedAction();
+            return;
+        }
+    }
+    QTextEdit::dropEvent(e);
+}

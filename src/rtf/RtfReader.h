@@ -1,0 +1,29 @@
+#pragma once
+// Reads RTF into a QTextDocument. Never throws, never crashes on hostile input:
+// damaged files are read as far as they make sense.
+
+#include <QByteArray>
+#include <QString>
+
+class QTextCursor;
+class QTextDocument;
+
+namespace rtf {
+
+struct ReadResult {
+    bool ok = false;   // false only when the data is not RTF at all (or empty)
+    QString error;     // a message for the user when !ok
+};
+
+// True when the data starts (after white space) with "{\rtf".
+bool looksLikeRtf(const QByteArray &data);
+
+// Replaces the whole document with the RTF, including document-level data
+// (info, headers and footers, page words, background).
+ReadResult readDocument(const QByteArray &data, QTextDocument *doc);
+
+// Inserts the RTF at the cursor, replacing its selection (paste, SelRTF, table splice).
+// Document-level data is ignored.
+ReadResult insertAt(const QByteArray &data, QTextCursor &cursor);
+
+} // namespace rtf
