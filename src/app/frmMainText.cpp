@@ -26,6 +26,9 @@ const QString kSplashOnCaption = QStringLiteral("Splash Screen Is Enabled... - (
 const QString kSplashOffCaption = QStringLiteral("Splash Screen Is Disabled... - (Click Here to Enable)...");
 } // namespace
 
+// The icons live in a static library; register them before the first window needs them.
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
 QString commandLinePath(const QString &commandLine)
 {
     if (commandLine.startsWith(QLatin1Char('"')))
@@ -37,6 +40,7 @@ frmMainText::frmMainText(const Environment &env, QWidget *parent)
     : QMainWindow(parent)
     , m_env(env)
 {
+    initResources();
     setObjectName(QStringLiteral("frmMainText"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillet.svg")));
     m_menus = buildMenus(menuBar(), this);

@@ -73,15 +73,28 @@ RichTextBox::RichTextBox(QWidget *parent)
     }
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         invalidateSummaries();
+        m_linesValid = false;
         // A format-only change also marks the document: a user who bolded a word expects the save question.
         if (removed || added)
             m_dataChanged = true;
         emit Change();
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] { invalidateSummaries(); });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] { m_linesValid = false; });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { m_linesValid = false; });
     connect(this, &QTextEdit::selectionChanged, this, [this] { invalidateSummaries(); });
     connect(this, &QTextEdit::currentCharFormatChanged, this, [this] { invalidateSummaries(); });
-    connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextBox::SelChange);
+    // One notification per change of caret or selection, whichever end moved.
+    auto selectionMoved = [this] {
+        const QTextCursor c = textCursor();
+        const std::pair<int, int> now{c.anchor(), c.position()};
+        if (now == m_lastSelection) return;
+        m_lastSelection = now;
+        emit SelChange();
+    };
+    connect(this, &QTextEdit::cursorPositionChanged, this, selectionMoved);
+    connect(this, &QTextEdit::selectionChanged, this, selectionMoved);
     applyWrap();
 }
 
@@ -632,6 +645,7 @@ void RichTextBox::setRightMargin(int twips)
 
 void RichTextBox::applyWrap()
 {
+    m_linesValid = false;
     if (m_rightMargin == 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
     } else {
@@ -683,14 +697,29 @@ void RichTextBox::ensureLaidOut(const QTextBlock &block) const
         document()->documentLayout()->blockBoundingRect(block);
 }
 
+// Qt's rich-text layout keeps no line numbers, so the first line of every block
+// is indexed here once per layout change and looked up in O(log n).
+const std::vector<int> &RichTextBox::lineStarts() const
+{
+    if (m_linesValid) return m_lineStarts;
+    const QTextDocument *doc = document();
+    ensureLaidOut(doc->lastBlock());
+    m_lineStarts.clear();
+    m_lineStarts.reserve(doc->blockCount() + 1);
+    int n = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        m_lineStarts.push_back(n);
+        const QTextLayout *layout = b.layout();
+        n += std::max(1, layout ? layout->lineCount() : 1);
+    }
+    m_lineStarts.push_back(n);
+    m_linesValid = true;
+    return m_lineStarts;
+}
+
 int RichTextBox::lineCount() const
 {
-    ensureLaidOut(document()->lastBlock());
-    int n = 0;
-    // Blocks of a hidden or not yet laid out layout count as one line.
-    const QTextBlock last = document()->lastBlock();
-    n = last.firstLineNumber() + std::max(1, last.layout() ? last.layout()->lineCount() : 1);
-    return n;
+    return lineStarts().back();
 }
 
 int RichTextBox::lineFromChar(int index) const
@@ -698,24 +727,25 @@ int RichTextBox::lineFromChar(int index) const
     const int qt = index < 0 ? textCursor().position() : toQt(std::min(index, textLength()));
     const QTextBlock b = document()->findBlock(qt);
     if (!b.isValid()) return 0;
-    ensureLaidOut(b);
+    const std::vector<int> &starts = lineStarts();
     const QTextLayout *layout = b.layout();
     int local = 0;
     if (layout && layout->lineCount() > 0) {
         const QTextLine line = layout->lineForTextPosition(qt - b.position());
         local = line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
     }
-    return b.firstLineNumber() + local;
+    return starts[b.blockNumber()] + local;
 }
 
 int RichTextBox::lineIndex(int line) const
 {
     if (line < 0) line = lineFromChar(-1);
-    if (line >= lineCount()) return -1;
-    const QTextBlock b = document()->findBlockByLineNumber(line);
+    const std::vector<int> &starts = lineStarts();
+    if (line >= starts.back()) return -1;
+    const int blockNumber = int(std::upper_bound(starts.begin(), starts.end() - 1, line) - starts.begin()) - 1;
+    const QTextBlock b = document()->findBlockByNumber(blockNumber);
     if (!b.isValid()) return -1;
-    ensureLaidOut(b);
-    const int local = line - b.firstLineNumber();
+    const int local = line - starts[blockNumber];
     int start = 0;
     if (const QTextLayout *layout = b.layout(); layout && local < layout->lineCount())
         start = layout->lineAt(local).textStart();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "document/FileIO.h"
 #include "rtf/RtfModel.h"
@@ -158,6 +159,7 @@ private:
     void mergeChar(const QTextCharFormat &f);
     void mergeBlock(const std::function<void(QTextBlockFormat &)> &change);
     void ensureLaidOut(const QTextBlock &block) const;
+    const std::vector<int> &lineStarts() const;
     void loadDocument(const std::function<void()> &fill);
     void applyWrap();
 
@@ -166,4 +168,7 @@ private:
     bool m_autoUrlDetect = false;
     mutable std::unique_ptr<CharSummary> m_char;
     mutable std::unique_ptr<BlockSummary> m_block;
+    mutable std::vector<int> m_lineStarts;
+    mutable bool m_linesValid = false;
+    std::pair<int, int> m_lastSelection{0, 0};
 };

@@ -1,0 +1,100 @@
+#include "document/ConvertFiles.h"
+
+#include "document/FileIO.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QTextStream>
+
+namespace {
+
+// Loads by the same type rule as the Open command. Empty string on success.
+QString loadByType(const QString &path, QTextDocument &doc, fileio::LineBreak &lineBreak)
+{
+    lineBreak = fileio::kPlatformLineBreak;
+    switch (fileio::fileTypeOf(path)) {
+    case fileio::FileType::WordDocument:
+        return QStringLiteral("Error converting Word Document");
+    case fileio::FileType::RichText: {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return f.errorString();
+        const QByteArray data = f.readAll();
+        const rtf::ReadResult r = rtf::readDocument(data, &doc);
+        return r.ok ? QString() : r.error;
+    }
+    case fileio::FileType::PlainText: {
+        bool ok = false;
+        const fileio::DecodedText text = fileio::readPlainFile(path, &ok);
+        if (!ok) return QStringLiteral("cannot read the file");
+        lineBreak = text.lineBreak;
+        if (text.text.startsWith(QLatin1String("{\\rtf"))) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && rtf::readDocument(f.readAll(), &doc).ok) return {};
+        }
+        doc.setPlainText(text.text);
+        return {};
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+bool isConvertCommand(const QStringList &arguments)
+{
+    return !arguments.isEmpty() && arguments.first() == QLatin1String("--convert-to");
+}
+
+int convertFiles(const QStringList &arguments, QTextStream &err)
+{
+    QString format, outDir;
+    QStringList files;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (a == QLatin1String("--convert-to") && i + 1 < arguments.size()) format = arguments[++i].toLower();
+        else if (a == QLatin1String("--outdir") && i + 1 < arguments.size()) outDir = arguments[++i];
+        else files << a;
+    }
+    if (format != QLatin1String("rtf") && format != QLatin1String("txt")) {
+        err << "quillet: --convert-to takes rtf or txt\n";
+        return 2;
+    }
+    if (files.isEmpty()) {
+        err << "quillet: no files to convert\n";
+        return 2;
+    }
+    int failures = 0;
+    for (const QString &file : files) {
+        const QFileInfo in(file);
+        const QString target = QDir(outDir.isEmpty() ? in.absolutePath() : outDir)
+                                   .filePath(in.completeBaseName() + QLatin1Char('.') + format);
+        if (QFileInfo(target).absoluteFilePath() == in.absoluteFilePath()) {
+            err << "quillet: " << file << ": the output would replace the input\n";
+            ++failures;
+            continue;
+        }
+        QTextDocument doc;
+        doc.setUndoRedoEnabled(false);
+        fileio::LineBreak lineBreak;
+        const QString loadError = loadByType(file, doc, lineBreak);
+        if (!loadError.isEmpty()) {
+            err << "quillet: " << file << ": " << loadError << '\n';
+            ++failures;
+            continue;
+        }
+        const QByteArray bytes = format == QLatin1String("rtf")
+                                     ? rtf::writeDocument(&doc)
+                                     : fileio::encodePlainText(doc.toRawText(), lineBreak);
+        const fileio::SaveResult saved = fileio::atomicWrite(target, bytes);
+        if (!saved.ok()) {
+            err << "quillet: " << target << ": " << fileio::saveFailureMessage(saved) << '\n';
+            ++failures;
+        }
+    }
+    err.flush();
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Batch conversion without a window: quillet --convert-to FORMAT [--outdir DIR] FILE...
+
+#include <QStringList>
+
+class QTextStream;
+
+// Returns the process exit code: 0 when every file converted, 1 when any failed,
+// 2 for a bad command line. Messages go to err.
+int convertFiles(const QStringList &arguments, QTextStream &err);
+
+// True when the arguments ask for a conversion rather than the window.
+bool isConvertCommand(const QStringList &arguments);

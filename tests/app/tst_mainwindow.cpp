@@ -1,0 +1,305 @@
+#include "app/frmMainText.h"
+#include "app/frmSplash.h"
+#include "document/DocumentCommands.h"
+#include "document/DocumentState.h"
+#include "platform/RichTextBox.h"
+
+#include "../common/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kUntitledTitle = QStringLiteral(" Untitled - Keswin's Quillet! - (Professional Edition)");
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void freshStartDefaults();
+    void splashRunsToTheEnd();
+    void fileTitleAndTitleRule_data();
+    void fileTitleAndTitleRule();
+    void commandLine_data();
+    void commandLine();
+    void missingCommandLineFileIsSavedWithoutAsking();
+    void saveQuestion_data();
+    void saveQuestion();
+    void newResetsTypingFormat();
+
+private:
+    std::unique_ptr<frmMainText> makeWindow(const QString &commandLine = {});
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs m_dialogs;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir(m_dir->path()).mkdir(QStringLiteral("Configuration"));
+    m_dialogs = ScriptedDialogs();
+}
+
+void TestMainWindow::cleanup() { m_dir.reset(); }
+
+std::unique_ptr<frmMainText> TestMainWindow::makeWindow(const QString &commandLine)
+{
+    frmMainText::Environment env;
+    env.programDir = m_dir->path();
+    env.dialogs = &m_dialogs;
+    auto w = std::make_unique<frmMainText>(env);
+    w->Load(commandLine);
+    return w;
+}
+
+void TestMainWindow::freshStartDefaults()
+{
+    auto w = makeWindow();
+    QCOMPARE(w->windowTitle(), kUntitledTitle);
+    QCOMPARE(w->CurrentFileName, QStringLiteral("Untitled"));
+    QCOMPARE(w->lblNibFileName->text(), QStringLiteral("untitled"));
+    QCOMPARE(w->Text1->SelFontName(), std::optional<QString>(QStringLiteral("Arial")));
+    QCOMPARE(w->Text1->SelFontSize(), std::optional<double>(10));
+    QCOMPARE(w->Text1->SelBold(), std::optional<bool>(true));
+    QCOMPARE(w->Text1->SelItalic(), std::optional<bool>(false));
+    QCOMPARE(w->Text1->SelColor(), std::optional<QColor>(QColor(0, 0, 0)));
+    QVERIFY(!w->Text1->DataChanged());
+    QCOMPARE(w->PageTextWidth, 9360);
+    QCOMPARE(w->Text1->RightMargin(), 9450);
+    QCOMPARE(w->WrapMode, 1);
+    QVERIFY(w->action(QStringLiteral("mnuSplashScreen"))->isChecked());
+    QVERIFY(w->action(QStringLiteral("mnuSysTray"))->isChecked());
+    QVERIFY(!w->action(QStringLiteral("mnuPlay2"))->isChecked());
+
+    QStringList sizes;
+    for (int i = 0; i < w->cboSize->count(); ++i) sizes << w->cboSize->itemText(i);
+    QCOMPARE(sizes.join(QLatin1Char(' ')), QStringLiteral("8 9 10 11 12 14 16 18 20 22 24 26 28 36 48 72"));
+    QVERIFY(w->cboFont->count() > 0);
+    QCOMPARE(w->cboFont->currentText(), QStringLiteral("Arial"));
+    QCOMPARE(w->cboSize->currentText(), QStringLiteral("10"));
+
+    // Nothing selected: the selection commands are off, Print stays on.
+    QVERIFY(!w->action(QStringLiteral("xxxmnuCut"))->isEnabled());
+    QVERIFY(!w->action(QStringLiteral("xxxmnuUndo"))->isEnabled());
+    QVERIFY(w->action(QStringLiteral("xxxmnuPrint"))->isEnabled());
+
+    // Typing gets Arial 10 bold and marks the document.
+    w->show();
+    QTest::keyClicks(w->Text1, QStringLiteral("Hi"));
+    w->Text1->setSelection(0, 2);
+    QCOMPARE(w->Text1->SelBold(), std::optional<bool>(true));
+    QVERIFY(w->Text1->DataChanged());
+    QVERIFY(w->action(QStringLiteral("xxxmnuCut"))->isEnabled());
+}
+
+void TestMainWindow::splashRunsToTheEnd()
+{
+    frmMainText::Environment env;
+    env.programDir = m_dir->path();
+    env.dialogs = &m_dialogs;
+    frmMainText w(env);
+    w.Initialize(QString());
+    QVERIFY(w.splash);
+    QCOMPARE(w.action(QStringLiteral("mnuSplashScreen"))->text(),
+             QStringLiteral("Splash Screen Is Enabled... - (Click Here To Disable The Splash Screen)"));
+    QCOMPARE(w.splash->lblTask->text(), QStringLiteral("Loading Settings..."));
+    QCOMPARE(w.splash->Xp_Pro->maximum(), 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.splash, 10000);
+    QVERIFY(w.isVisible());
+
+    // Switched off, the caption says so.
+    QAction *item = w.action(QStringLiteral("mnuSplashScreen"));
+    item->trigger();
+    QVERIFY(!item->isChecked());
+    QCOMPARE(item->text(), QStringLiteral("Splash Screen Is Disabled... - (Click Here to Enable)..."));
+}
+
+void TestMainWindow::fileTitleAndTitleRule_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("fileTitle");
+    QTest::newRow("untitled") << "Untitled" << "Untitled";
+    QTest::newRow("full path") << "/home/a/b.rtf" << "b.rtf";
+    QTest::newRow("blanks around") << "  /home/a/notes.txt  " << "notes.txt";
+    QTest::newRow("no folder") << "letter.rtf" << "letter.rtf";
+    QTest::newRow("named Untitled") << "/tmp/Untitled" << "Untitled";
+}
+
+void TestMainWindow::fileTitleAndTitleRule()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, fileTitle);
+    QCOMPARE(FileTitleOf(path), fileTitle);
+    QCOMPARE(windowTitleFor(path), QLatin1Char(' ') + fileTitle + QStringLiteral(" - Keswin's Quillet! - (Professional Edition)"));
+}
+
+void TestMainWindow::commandLine_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("commandLine"); // %1 = the folder
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("plain path") << "doc.txt" << "%1/doc.txt" << true;
+    QTest::newRow("quoted path with blanks") << "my doc.txt" << "\"%1/my doc.txt\"" << true;
+    QTest::newRow("unquoted path with blanks") << "my doc.txt" << "%1/my doc.txt" << true;
+    QTest::newRow("closing quote only") << "my doc.txt" << "%1/my doc.txt\"" << false;
+    QTest::newRow("missing file") << "doc.txt" << "%1/other.txt" << false;
+}
+
+void TestMainWindow::commandLine()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, commandLine);
+    QFETCH(bool, opens);
+    writeFile(m_dir->filePath(fileName), "hello from the file\n");
+    const QString cmd = commandLine.arg(m_dir->path());
+    auto w = makeWindow(cmd);
+    QCOMPARE(w->CurrentFileName, commandLinePath(cmd));
+    QVERIFY(m_dialogs.asked.isEmpty());
+    if (opens) {
+        QCOMPARE(w->windowTitle(), QStringLiteral(" %1 - Keswin's Quillet! - (Professional Edition)").arg(fileName));
+        QCOMPARE(w->Text1->Text(), QStringLiteral("hello from the file\r\n"));
+        QVERIFY(!w->Text1->DataChanged());
+    } else {
+        QCOMPARE(w->windowTitle(), kUntitledTitle);
+        QVERIFY(w->Text1->Text().isEmpty());
+    }
+    QCOMPARE(w->lblNibFileName->toolTip(), w->CurrentFileName);
+}
+
+void TestMainWindow::missingCommandLineFileIsSavedWithoutAsking()
+{
+    const QString path = m_dir->filePath(QStringLiteral("new.txt"));
+    auto w = makeWindow(path);
+    w->Text1->setText(QStringLiteral("fresh"));
+    DocumentCommands::Save(*w);
+    QVERIFY(m_dialogs.fileRequests.isEmpty());
+    QCOMPARE(readAll(path), QStringLiteral("fresh"));
+    QVERIFY(!w->Text1->DataChanged());
+}
+
+// One row per situation of the save question, for New and for the close.
+void TestMainWindow::saveQuestion_data()
+{
+    QTest::addColumn<QString>("command");   // "new" or "close"
+    QTest::addColumn<bool>("named");        // the document has a file
+    QTest::addColumn<QString>("text");      // document text
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");        // MsgAnswer, -1 = no question expected
+    QTest::addColumn<bool>("saveAsGivesName");
+    QTest::addColumn<bool>("goesOn");       // New empties / the close proceeds
+    QTest::addColumn<bool>("written");      // the file holds the text afterwards
+
+    using A = MsgAnswer;
+    QTest::newRow("new clean") << "new" << false << "text" << false << -1 << false << true << false;
+    QTest::newRow("new emptied but modified") << "new" << true << "" << true << -1 << false << true << false;
+    QTest::newRow("new yes named") << "new" << true << "text" << true << int(A::Yes) << false << true << true;
+    QTest::newRow("new yes untitled, save as named") << "new" << false << "text" << true << int(A::Yes) << true << true << true;
+    QTest::newRow("new yes untitled, save as cancelled") << "new" << false << "text" << true << int(A::Yes) << false << false << false;
+    QTest::newRow("new no") << "new" << true << "text" << true << int(A::No) << false << true << false;
+    QTest::newRow("new cancel") << "new" << true << "text" << true << int(A::Cancel) << false << false << false;
+    QTest::newRow("close clean") << "close" << true << "text" << false << -1 << false << true << false;
+    QTest::newRow("close emptied but modified") << "close" << true << "" << true << -1 << false << true << false;
+    QTest::newRow("close yes named") << "close" << true << "text" << true << int(A::Yes) << false << true << true;
+    QTest::newRow("close yes untitled, save as cancelled") << "close" << false << "text" << true << int(A::Yes) << false << false << false;
+    QTest::newRow("close no") << "close" << true << "text" << true << int(A::No) << false << true << false;
+    QTest::newRow("close cancel") << "close" << true << "text" << true << int(A::Cancel) << false << false << false;
+}
+
+void TestMainWindow::saveQuestion()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, named);
+    QFETCH(QString, text);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, saveAsGivesName);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, written);
+
+    const QString path = m_dir->filePath(QStringLiteral("b.txt"));
+    auto w = makeWindow();
+    w->show();
+    if (named) {
+        w->CurrentFileName = path;
+        w->SetTitle();
+    }
+    w->Text1->setText(QStringLiteral("original"));
+    w->Text1->setText(text);
+    w->Text1->setDataChanged(modified);
+    if (answer >= 0) m_dialogs.answers << MsgAnswer(answer);
+    if (saveAsGivesName) m_dialogs.fileAnswers << path;
+
+    bool closed = false;
+    if (command == QLatin1String("new")) {
+        DocumentCommands::New(*w);
+    } else {
+        closed = w->close();
+    }
+
+    if (answer < 0) {
+        QVERIFY(m_dialogs.asked.isEmpty());
+    } else {
+        QCOMPARE(m_dialogs.asked.size(), 1);
+        const AskedMessage &q = m_dialogs.asked.first();
+        const QString name = named || saveAsGivesName ? path : QStringLiteral("Untitled");
+        const QString expected = command == QLatin1String("new")
+                                     ? QStringLiteral("Do you wish to save %1?").arg(named ? QStringLiteral("b.txt") : QStringLiteral("Untitled"))
+                                     : QStringLiteral("File has changed. Do you wish to save %1?").arg(named ? name : QStringLiteral("Untitled"));
+        QCOMPARE(q.text, expected);
+        QCOMPARE(q.title, QStringLiteral("Keswin's Quillet - Save?"));
+        QCOMPARE(q.icon, MsgIcon::Question);
+        QCOMPARE(q.buttons, MsgButtons::YesNoCancel);
+    }
+    if (command == QLatin1String("new")) {
+        if (goesOn) {
+            QVERIFY(w->Text1->Text().isEmpty());
+            QCOMPARE(w->windowTitle(), kUntitledTitle);
+            QVERIFY(!w->Text1->DataChanged());
+        } else {
+            QCOMPARE(w->Text1->Text(), text);
+            QVERIFY(w->Text1->DataChanged());
+        }
+    } else {
+        QCOMPARE(closed, goesOn);
+        if (!goesOn) {
+            QCOMPARE(w->Text1->Text(), text);
+            QCOMPARE(w->Text1->DataChanged(), modified);
+        }
+    }
+    QCOMPARE(QFile::exists(path) && readAll(path) == text, written);
+}
+
+void TestMainWindow::newResetsTypingFormat()
+{
+    auto w = makeWindow();
+    w->Text1->setSelFontName(QStringLiteral("Liberation Serif"));
+    w->Text1->setSelBold(false);
+    w->Text1->setSelFontSize(20);
+    DocumentCommands::New(*w);
+    QCOMPARE(w->Text1->SelFontName(), std::optional<QString>(QStringLiteral("Arial")));
+    QCOMPARE(w->Text1->SelFontSize(), std::optional<double>(10));
+    QCOMPARE(w->Text1->SelBold(), std::optional<bool>(true));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
