@@ -1,6 +1,9 @@
 #include "app/frmMainText.h"
 
+#include "app/StatusText.h"
 #include "app/frmSplash.h"
+#include "platform/IniFile.h"
+#include "platform/PathCompact.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentState.h"
 #include "platform/RichTextBox.h"
@@ -21,11 +24,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-const QString kSplashOnCaption = QStringLiteral("Splash Screen Is Enabled... - (Click Here To Disable The Splash Screen)");
-const QString kSplashOffCaption = QStringLiteral("Splash Screen Is Disabled... - (Click Here to Enable)...");
-} // namespace
-
 // The icons live in a static library; register them before the first window needs them.
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
@@ -39,6 +37,7 @@ QString commandLinePath(const QString &commandLine)
 frmMainText::frmMainText(const Environment &env, QWidget *parent)
     : QMainWindow(parent)
     , m_env(env)
+    , m_user(env.userSettingsDir)
 {
     initResources();
     setObjectName(QStringLiteral("frmMainText"));
@@ -70,7 +69,7 @@ void frmMainText::buildControls()
 
     tbrMain = addToolBar(QStringLiteral("Tool Bar"));
     tbrMain->setObjectName(QStringLiteral("tbrMain"));
-    tbrMain->setMovable(false);
+    m_toolbar = buildToolbar(tbrMain, this);
 
     buildFormatBar();
     layout->addWidget(picFormatbar);
@@ -149,10 +148,42 @@ void frmMainText::connectCommands()
         if (QAction *a = action(name)) connect(a, &QAction::triggered, this, fn);
     };
     on(QStringLiteral("xxxmnuNew"), [this] { DocumentCommands::New(*this); });
+    on(QStringLiteral("xxxmnuOpen"), [this] { DocumentCommands::Open(*this); });
+    on(QStringLiteral("xxxmnuSave"), [this] { DocumentCommands::Save(*this); });
+    on(QStringLiteral("xxxmnuSaveAs"), [this] { DocumentCommands::SaveAs(*this); });
     on(QStringLiteral("xxxmnuExit"), [this] { close(); });
+    on(QStringLiteral("xxxmnuUndo"), [this] {
+        Text1->undoEdit();
+        UpdateSelectionCommands();
+    });
+    on(QStringLiteral("xxxmnuCut"), [this] { Text1->cutSel(); });
+    on(QStringLiteral("xxxmnuCopy"), [this] { Text1->copySel(); });
+    on(QStringLiteral("xxxmnuPaste"), [this] { Text1->pasteClip(); });
+    on(QStringLiteral("xxxmnuDelete"), [this] { Text1->clearSel(); });
+    on(QStringLiteral("xxxmnuSelectAll"), [this] { Text1->selectAllText(); });
+
+    ToolbarRouting routing;
+    routing.command = [this](int position) { runToolbarButton(position); };
+    routing.popups.insert(toolbar::References, m_menus.menu(QStringLiteral("mnuRefer")));
+    routing.popups.insert(toolbar::Help, m_menus.menu(QStringLiteral("xxxmnuHelpFiles")));
+    routeToolbarClicks(tbrMain, m_toolbar, routing);
+    for (int i = 0; i <= RecentFiles::Count; ++i)
+        if (QAction *a = m_menus.arrayItem(QStringLiteral("mnuRecentFiles"), i))
+            connect(a, &QAction::triggered, this, [this, i] { openRecentFile(i); });
+    const std::pair<const char *, bool frmMainText::*> bars[] = {{"xxxmnuTool", &frmMainText::ToolbarShown},
+                                                                  {"xxxmnuFormatBar", &frmMainText::FormatBarShown},
+                                                                  {"xxxmnuStatus", &frmMainText::StatusBarShown},
+                                                                  {"xxxmnuRuler", &frmMainText::RulerShown}};
+    for (const auto &[name, flag] : bars) {
+        on(QLatin1String(name), [this, flag = flag](bool checked) {
+            this->*flag = checked;
+            ApplyBarVisibility();
+            if (flag == &frmMainText::StatusBarShown && checked) ShowCaretPosition();
+        });
+    }
     on(QStringLiteral("mnuSplashScreen"), [this] {
         if (QAction *a = action(QStringLiteral("mnuSplashScreen")))
-            a->setText(menu::actionText(a->isChecked() ? kSplashOnCaption : kSplashOffCaption));
+            a->setText(menu::actionText(menu::splashScreenCaption(a->isChecked())));
     });
 
     connect(Text1, &RichTextBox::SelChange, this, [this] {
@@ -182,12 +213,12 @@ void frmMainText::Initialize(const QString &commandLine)
 
     QAction *splashItem = action(QStringLiteral("mnuSplashScreen"));
     if (splashItem && splashItem->isChecked()) {
-        splashItem->setText(menu::actionText(kSplashOnCaption));
+        splashItem->setText(menu::actionText(menu::splashScreenCaption(true)));
         hide();
         splash = new frmSplash(this);
         splash->show();
     } else if (splashItem) {
-        splashItem->setText(menu::actionText(kSplashOffCaption));
+        splashItem->setText(menu::actionText(menu::splashScreenCaption(false)));
     }
     // The tray icon, the skin and the music start here once they exist.
 
@@ -215,7 +246,12 @@ void frmMainText::Load(const QString &commandLine)
     if (QAction *a = action(QStringLiteral("mnuPlay2"))) a->setChecked(false);
     if (QAction *a = action(QStringLiteral("mnuSysTray"))) a->setChecked(true);
     if (QAction *a = action(QStringLiteral("mnuMYSKIN"))) a->setChecked(true);
-    // The per-user switches are read here once the settings store exists.
+    const UserSettings::Switches sw = m_user.readSwitches();
+    const std::pair<const char *, bool> marks[] = {{"mnuSplashScreen", sw.splash}, {"mnuPlay", sw.soundEffects},
+                                                   {"mnuPlay2", sw.music}, {"mnuSysTray", sw.tray},
+                                                   {"mnuMYSKIN", sw.skin}};
+    for (const auto &[name, on] : marks)
+        if (QAction *a = action(QLatin1String(name))) a->setChecked(on);
 
     Text1->setAutoUrlDetect(true);
 
@@ -232,18 +268,23 @@ void frmMainText::Load(const QString &commandLine)
     MeasureUnit = 0;
     LineSpacingIndex = 0;
     WrapMode = 1;
+    m_backColorNumber = ModIniSettings::SystemWindowColor;
 
     CurrentFileName = QStringLiteral("Untitled");
     SetTitle();
 
-    // Recent files, the "Options" section and the page setup are read here once the settings exist.
-    PrintLeft = PrintRight = PrintTop = PrintBottom = 1440;
-    PrintPaperSize = 1;
-    PaperWidth = 8.5;
-    PaperHeight = 11;
-    PrintOrientation = 1;
-    PrintHeader.clear();
-    PrintFooter.clear();
+    const IniFile ini(configurationFile());
+    m_recent.LoadRecentFiles(ini);
+    rebuildRecentMenu();
+
+    ModIniSettings::Options options = currentOptions();
+    ModIniSettings::ReadOptions(ini, options);
+    applyOptions(options);
+
+    applyPrintOptions(ModIniSettings::PrintOptions());
+    ModIniSettings::PrintOptions print;
+    ModIniSettings::ReadPrintOptions(ini, print);
+    applyPrintOptions(print);
 
     PageTextWidth = int(1440 * (PrintOrientation == 1 ? PaperWidth : PaperHeight)) - (PrintLeft + PrintRight);
     Text1->setRightMargin(PageTextWidth + 90);
@@ -256,7 +297,7 @@ void frmMainText::Load(const QString &commandLine)
             DocumentCommands::LoadDocumentFile(*this, LoadRoute::CommandLine, CurrentFileName);
     }
 
-    ShowFileLabel(CurrentFileName.toLower());
+    ShowFileLabel();
     SetWrapMode(WrapMode);
     // The skin and the window placement are applied here once they exist.
 }
@@ -294,11 +335,22 @@ bool frmMainText::QueryUnload()
         }
     }
     Text1->clear();
-    // WriteOptions and the tab markers' release come here once they exist.
+    IniFile ini(configurationFile());
+    const ModIniSettings::WindowState state = isMinimized()   ? ModIniSettings::WindowState::Minimized
+                                              : isMaximized() ? ModIniSettings::WindowState::Maximized
+                                                              : ModIniSettings::WindowState::Normal;
+    ModIniSettings::WriteOptions(ini, currentOptions(), state);
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         if (*it != this && (*it)->isVisible()) (*it)->close();
-    // The window placement and the five switches are written here once the settings store exists.
+    // The window placement is written here once it is restored at start.
+    UserSettings::Switches sw;
+    sw.soundEffects = switchOn(QStringLiteral("mnuPlay"));
+    sw.music = switchOn(QStringLiteral("mnuPlay2"));
+    sw.tray = switchOn(QStringLiteral("mnuSysTray"));
+    sw.skin = switchOn(QStringLiteral("mnuMYSKIN"));
+    sw.splash = switchOn(QStringLiteral("mnuSplashScreen"));
+    m_user.writeSwitches(sw);
     return true;
 }
 
@@ -315,18 +367,40 @@ void frmMainText::SetTitle()
     setWindowTitle(windowTitleFor(CurrentFileName));
 }
 
-void frmMainText::ShowFileLabel(const QString &text)
+void frmMainText::ShowFileLabel()
 {
     const QFontMetrics fm(lblNibFileName->font());
-    lblNibFileName->setText(fm.elidedText(text, Qt::ElideMiddle, std::max(40, lblNibFileName->width())));
-    lblNibFileName->setToolTip(CurrentFileName);
+    const int width = status::fileLabelAvailableWidth(std::max(lblNibFileName->width(), lblNibFileName->minimumWidth()));
+    const status::FileLabel label = status::fileLabel(
+        CurrentFileName, [&](const QString &lower) { return pathcompact::compactToWidth(lower, fm, width); });
+    lblNibFileName->setText(label.text);
+    lblNibFileName->setToolTip(label.toolTip);
 }
 
 void frmMainText::ShowCaretPosition()
 {
-    const int line = Text1->lineFromChar(Text1->SelStart());
-    const int col = Text1->SelStart() - Text1->lineIndex(line);
-    lblStatus->setText(QStringLiteral("Ln %1, Col %2").arg(QLocale().toString(line + 1)).arg(col + 1));
+    const int start = Text1->SelStart();
+    const int line = Text1->lineFromChar(start);
+    lblStatus->setText(status::caretPositionText(line, start - Text1->lineIndex(line)));
+}
+
+void frmMainText::runToolbarButton(int position)
+{
+    switch (position) {
+    case toolbar::New: DocumentCommands::New(*this); break;
+    case toolbar::Open: DocumentCommands::Open(*this); break;
+    case toolbar::Save: DocumentCommands::Save(*this); break;
+    case toolbar::Cut: Text1->cutSel(); break;
+    case toolbar::Copy: Text1->copySel(); break;
+    case toolbar::Paste: Text1->pasteClip(); break;
+    case toolbar::Delete: Text1->clearSel(); break;
+    case toolbar::Undo:
+        Text1->undoEdit();
+        UpdateSelectionCommands();
+        Text1->setFocus();
+        break;
+    default: break; // commands that join later
+    }
 }
 
 void frmMainText::UpdateSelectionCommands()
@@ -334,7 +408,11 @@ void frmMainText::UpdateSelectionCommands()
     const bool selected = Text1->SelLength() > 0;
     for (const char *name : {"xxxmnuCut", "xxxmnuCopy", "xxxmnuDelete", "xxxmnuSuperScript", "xxxmnuSubScript"})
         if (QAction *a = action(QLatin1String(name))) a->setEnabled(selected);
-    if (QAction *a = action(QStringLiteral("xxxmnuUndo"))) a->setEnabled(Text1->canUndo());
+    for (int b : {toolbar::Cut, toolbar::Copy, toolbar::Delete})
+        if (QAction *a = m_toolbar.at(b)) a->setEnabled(selected);
+    const bool undo = Text1->canUndo();
+    if (QAction *a = action(QStringLiteral("xxxmnuUndo"))) a->setEnabled(undo);
+    if (QAction *a = m_toolbar.at(toolbar::Undo)) a->setEnabled(undo);
 }
 
 void frmMainText::SyncFormatBar()
@@ -372,7 +450,97 @@ bool frmMainText::documentIsEmpty() const
     return Text1->document()->isEmpty();
 }
 
+QString frmMainText::configurationFile() const
+{
+    return ModIniSettings::configurationFile(programDir());
+}
+
 void frmMainText::AddRecentFile(const QString &path)
 {
-    Q_UNUSED(path); // the recent files list joins with the settings
+    IniFile ini(configurationFile());
+    m_recent.AddRecentFile(ini, path);
+    rebuildRecentMenu();
+}
+
+void frmMainText::rebuildRecentMenu()
+{
+    for (int i = 0; i <= RecentFiles::Count; ++i) {
+        QAction *a = m_menus.arrayItem(QStringLiteral("mnuRecentFiles"), i);
+        if (!a) continue;
+        const RecentFiles::MenuItem &item = m_recent.menuItem(i);
+        a->setText(menu::actionText(item.caption));
+        a->setVisible(item.visible);
+        a->setEnabled(item.enabled);
+    }
+}
+
+void frmMainText::openRecentFile(int index)
+{
+    const QString entry = m_recent.slot(index);
+    if (entry.isEmpty() || entry == CurrentFileName) return;
+    if (!documentIsEmpty() && Text1->DataChanged()) {
+        if (!DocumentCommands::AskToSave(*this, QStringLiteral("File has changed. Do you wish to save ")
+                                                    + FileTitleOf(CurrentFileName) + QStringLiteral("?")))
+            return;
+    }
+    // Entries are kept in lower case; on a case-sensitive file system open the file that is really there.
+    DocumentCommands::LoadDocumentFile(*this, LoadRoute::Recent, RecentFiles::findOnDisk(entry));
+}
+
+ModIniSettings::Options frmMainText::currentOptions() const
+{
+    ModIniSettings::Options o;
+    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
+    o.geometry.top = rtf::pxToTwips(g.y());
+    o.geometry.left = rtf::pxToTwips(g.x());
+    o.geometry.width = rtf::pxToTwips(g.width());
+    o.geometry.height = rtf::pxToTwips(g.height());
+    o.ToolbarShown = ToolbarShown;
+    o.FormatBarShown = FormatBarShown;
+    o.StatusBarShown = StatusBarShown;
+    o.RulerShown = RulerShown;
+    o.WrapMode = qint16(WrapMode);
+    o.MeasureUnit = qint16(MeasureUnit);
+    o.BackColor = m_backColorNumber;
+    return o;
+}
+
+void frmMainText::applyOptions(const ModIniSettings::Options &o)
+{
+    setGeometry(int(rtf::twipsToPx(o.geometry.left)), int(rtf::twipsToPx(o.geometry.top)),
+                int(rtf::twipsToPx(o.geometry.width)), int(rtf::twipsToPx(o.geometry.height)));
+    ToolbarShown = o.ToolbarShown;
+    FormatBarShown = o.FormatBarShown;
+    StatusBarShown = o.StatusBarShown;
+    RulerShown = o.RulerShown;
+    WrapMode = o.WrapMode;
+    MeasureUnit = o.MeasureUnit;
+    m_backColorNumber = o.BackColor;
+    Text1->setBackColor(ModIniSettings::colorFromColorNumber(o.BackColor, Text1->palette()));
+    ApplyBarVisibility();
+}
+
+void frmMainText::applyPrintOptions(const ModIniSettings::PrintOptions &p)
+{
+    PrintLeft = p.PrintLeft;
+    PrintRight = p.PrintRight;
+    PrintTop = p.PrintTop;
+    PrintBottom = p.PrintBottom;
+    PrintPaperSize = p.PrintPaperSize;
+    PaperWidth = p.PaperWidth;
+    PaperHeight = p.PaperHeight;
+    PrintOrientation = p.PrintOrientation;
+    PrintHeader = p.PrintHeader;
+    PrintFooter = p.PrintFooter;
+}
+
+void frmMainText::ApplyBarVisibility()
+{
+    tbrMain->setVisible(ToolbarShown);
+    picFormatbar->setVisible(FormatBarShown);
+    StatusBar1->setVisible(StatusBarShown);
+    const std::pair<const char *, bool> marks[] = {{"xxxmnuTool", ToolbarShown}, {"xxxmnuFormatBar", FormatBarShown},
+                                                   {"xxxmnuStatus", StatusBarShown}, {"xxxmnuRuler", RulerShown}};
+    for (const auto &[name, on] : marks)
+        if (QAction *a = action(QLatin1String(name))) a->setChecked(on);
 }

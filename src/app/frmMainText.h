@@ -9,7 +9,11 @@
 #include <QTimer>
 
 #include "app/MenuTable.h"
+#include "app/ToolbarTable.h"
 #include "document/FileIO.h"
+#include "settings/ModIniSettings.h"
+#include "settings/RecentFiles.h"
+#include "settings/UserSettings.h"
 
 class QComboBox;
 class QLabel;
@@ -34,6 +38,7 @@ public:
     struct Environment {
         QString programDir;            // Configuration/, Themes/, Music/, Manuals/ live here
         UserDialogs *dialogs = nullptr; // message boxes and file dialogs (not owned)
+        QString userSettingsDir;        // per-user store; empty = the user's configuration folder
     };
 
     explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
@@ -84,7 +89,7 @@ public:
 
     // ---- shared operations ----
     void SetTitle();                       // title rule for CurrentFileName
-    void ShowFileLabel(const QString &text);
+    void ShowFileLabel();                  // CurrentFileName in lower case, fitted to the label
     void ShowCaretPosition();
     void UpdateSelectionCommands();
     void SyncFormatBar();
@@ -93,6 +98,10 @@ public:
     void SetWrapMode(int mode);
     void RemoveTabMarkers() {}             // the ruler has no run-time tab markers yet
     void AddRecentFile(const QString &path);
+    const RecentFiles &recentFiles() const { return m_recent; }
+    UserSettings &userSettings() { return m_user; }
+    QString configurationFile() const;
+    void ApplyBarVisibility();
     bool documentIsEmpty() const;
 
     // Close sequence (also run by the window's close button and the Exit command).
@@ -108,9 +117,19 @@ private:
     void buildStatusBar();
     void connectCommands();
     void fillFontLists();
+    void runToolbarButton(int position);
+    void rebuildRecentMenu();
+    void openRecentFile(int index);
+    ModIniSettings::Options currentOptions() const;
+    void applyOptions(const ModIniSettings::Options &o);
+    void applyPrintOptions(const ModIniSettings::PrintOptions &p);
 
     Environment m_env;
     MenuRegistry m_menus;
+    ToolbarRegistry m_toolbar;
+    UserSettings m_user;
+    qint32 m_backColorNumber = ModIniSettings::SystemWindowColor; // as stored, system colours included
+    RecentFiles m_recent;
     bool m_unloaded = false;
 };
 

@@ -31,7 +31,8 @@ frmSplash::frmSplash(QWidget *mainWindow)
     auto *product = new QLabel(QStringLiteral("® Quillet!"), this);
     product->setStyleSheet(QStringLiteral("font-size: 26pt; font-weight: bold; color: #1d3f6e;"));
     auto *line1 = new QLabel(QStringLiteral("A Cool Word Processor For Everyone..."), this);
-    line1->setStyleSheet(QStringLiteral("font-size: 12pt; color: #24324d;"));
+    line1->setStyleSheet(QStringLiteral("font-size: 11pt; color: #24324d;"));
+    line1->setWordWrap(true);
     auto *line2 = new QLabel(QStringLiteral("Professional Edition..."), this);
     line2->setStyleSheet(QStringLiteral("font-size: 10pt; font-style: italic; color: #24324d;"));
     texts->addWidget(product);

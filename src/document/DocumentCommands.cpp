@@ -88,7 +88,7 @@ void New(frmMainText &w)
     w.Text1->setFocus();
     if (w.StatusBarShown) {
         w.ShowCaretPosition();
-        w.ShowFileLabel(QStringLiteral("untitled"));
+        w.ShowFileLabel();
     }
     w.ApplyTypingFormat();
     w.LineSpacingIndex = 0;
@@ -119,6 +119,12 @@ void Open(frmMainText &w)
 
 void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
 {
+    struct BusyCursor {
+        bool on;
+        explicit BusyCursor(bool show) : on(show) { if (on) QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~BusyCursor() { if (on) QGuiApplication::restoreOverrideCursor(); }
+    } busy(route == LoadRoute::Recent);
+
     const bool asksNothingMore = route == LoadRoute::CommandLine;
     w.CurrentFileName = path;
     if (!FileExists(path)) {
@@ -127,6 +133,10 @@ void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
                                 MsgIcon::None);
             w.Text1->setFocus();
             w.RepaintBars();
+            if (w.FormatBarShown) w.SyncFormatBar();
+        } else if (route == LoadRoute::Recent) {
+            w.dialogs().message(&w, w.CurrentFileName + QStringLiteral(" no longer available!"),
+                                QStringLiteral("File Not Found"), MsgIcon::None);
             if (w.FormatBarShown) w.SyncFormatBar();
         }
         return;
@@ -155,7 +165,7 @@ void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
     }
     if (!asksNothingMore) clearParagraphState(w);
     w.SetTitle();
-    if (route == LoadRoute::Open || route == LoadRoute::Recent) w.ShowFileLabel(w.CurrentFileName.toLower());
+    if (route == LoadRoute::Open || route == LoadRoute::Recent) w.ShowFileLabel();
     w.Text1->setDataChanged(false);
     if (w.Text1->document()->toPlainText().startsWith(QLatin1String(".LOG"))) StampLogTime(w);
     w.AddRecentFile(w.CurrentFileName);
@@ -238,7 +248,7 @@ void SaveAs(frmMainText &w)
     if (!writeByType(w, w.CurrentFileName)) return;
     w.Text1->setDataChanged(false);
     w.SetTitle();
-    w.ShowFileLabel(w.CurrentFileName.toLower());
+    w.ShowFileLabel();
     w.AddRecentFile(w.CurrentFileName);
 }
 

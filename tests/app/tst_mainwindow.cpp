@@ -46,6 +46,7 @@ private slots:
     void saveQuestion_data();
     void saveQuestion();
     void newResetsTypingFormat();
+    void restartKeepsOptionsSwitchesAndRecentFiles();
 
 private:
     std::unique_ptr<frmMainText> makeWindow(const QString &commandLine = {});
@@ -67,6 +68,7 @@ std::unique_ptr<frmMainText> TestMainWindow::makeWindow(const QString &commandLi
     frmMainText::Environment env;
     env.programDir = m_dir->path();
     env.dialogs = &m_dialogs;
+    env.userSettingsDir = m_dir->filePath(QStringLiteral("user"));
     auto w = std::make_unique<frmMainText>(env);
     w->Load(commandLine);
     return w;
@@ -117,6 +119,7 @@ void TestMainWindow::splashRunsToTheEnd()
     frmMainText::Environment env;
     env.programDir = m_dir->path();
     env.dialogs = &m_dialogs;
+    env.userSettingsDir = m_dir->filePath(QStringLiteral("user"));
     frmMainText w(env);
     w.Initialize(QString());
     QVERIFY(w.splash);
@@ -299,6 +302,33 @@ void TestMainWindow::newResetsTypingFormat()
     QCOMPARE(w->Text1->SelFontName(), std::optional<QString>(QStringLiteral("Arial")));
     QCOMPARE(w->Text1->SelFontSize(), std::optional<double>(10));
     QCOMPARE(w->Text1->SelBold(), std::optional<bool>(true));
+}
+
+void TestMainWindow::restartKeepsOptionsSwitchesAndRecentFiles()
+{
+    const QString path = m_dir->filePath(QStringLiteral("Letter.txt"));
+    writeFile(path, "dear reader");
+    {
+        auto w = makeWindow(path);
+        w->action(QStringLiteral("xxxmnuStatus"))->trigger();   // hide the status bar
+        w->action(QStringLiteral("mnuSplashScreen"))->trigger(); // no splash next time
+        QVERIFY(!w->StatusBarShown);
+        QVERIFY(w->close());
+    }
+    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("Configuration/Configuration.ini"))));
+    auto w = makeWindow();
+    QVERIFY(!w->StatusBarShown);
+    QVERIFY(!w->action(QStringLiteral("xxxmnuStatus"))->isChecked());
+    QVERIFY(!w->action(QStringLiteral("mnuSplashScreen"))->isChecked());
+    QVERIFY(w->action(QStringLiteral("mnuPlay"))->isChecked());
+    // New entries are kept in lower case; the entry still opens the file as it is on disk.
+    QCOMPARE(w->recentFiles().slot(1), path.toLower());
+    QAction *entry = w->menus().arrayItem(QStringLiteral("mnuRecentFiles"), 1);
+    QVERIFY(entry && entry->isVisible());
+    entry->trigger();
+    QCOMPARE(w->Text1->Text(), QStringLiteral("dear reader"));
+    QCOMPARE(w->CurrentFileName, path);
+    QVERIFY(!w->Text1->DataChanged());
 }
 
 QTEST_MAIN(TestMainWindow)
