@@ -20,9 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStatusBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 // The icons live in a static library; register them before the first window needs them.
 static void initResources() { Q_INIT_RESOURCE(resources); }
@@ -59,76 +57,6 @@ bool frmMainText::switchOn(const QString &menuItem) const
 }
 
 // ---------------------------------------------------------------- controls
-
-void frmMainText::buildControls()
-{
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    tbrMain = addToolBar(QStringLiteral("Tool Bar"));
-    tbrMain->setObjectName(QStringLiteral("tbrMain"));
-    m_toolbar = buildToolbar(tbrMain, this);
-
-    buildFormatBar();
-    layout->addWidget(picFormatbar);
-
-    Text1 = new RichTextBox(central);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAccessibleName(QStringLiteral("Document"));
-    layout->addWidget(Text1, 1);
-
-    txtInsert = new RichTextBox(this);
-    txtInsert->setObjectName(QStringLiteral("txtInsert"));
-    txtInsert->hide();
-
-    setCentralWidget(central);
-    buildStatusBar();
-}
-
-void frmMainText::buildFormatBar()
-{
-    picFormatbar = new QWidget(this);
-    picFormatbar->setObjectName(QStringLiteral("picFormatbar"));
-    picFormatbar->setAccessibleName(QStringLiteral("Format Bar"));
-    auto *row = new QHBoxLayout(picFormatbar);
-    row->setContentsMargins(4, 2, 4, 2);
-    cboFont = new QComboBox(picFormatbar);
-    cboFont->setObjectName(QStringLiteral("cboFont"));
-    cboFont->setToolTip(QStringLiteral("Font Name"));
-    cboFont->setMinimumWidth(180);
-    cboFont->setEditable(true);
-    cboFont->setInsertPolicy(QComboBox::NoInsert);
-    cboSize = new QComboBox(picFormatbar);
-    cboSize->setObjectName(QStringLiteral("cboSize"));
-    cboSize->setToolTip(QStringLiteral("Font Size"));
-    cboSize->setEditable(true);
-    cboSize->setInsertPolicy(QComboBox::NoInsert);
-    cboSize->setMinimumWidth(60);
-    row->addWidget(cboFont);
-    row->addWidget(cboSize);
-    row->addStretch(1);
-}
-
-void frmMainText::buildStatusBar()
-{
-    auto *bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setToolTip(QStringLiteral("Status Bar..."));
-    bar->setSizeGripEnabled(true);
-    lblNibFileName = new QLabel(QStringLiteral("Untitled"), bar);
-    lblNibFileName->setObjectName(QStringLiteral("lblNibFileName"));
-    lblNibFileName->setAccessibleName(QStringLiteral("File name"));
-    lblNibFileName->setMinimumWidth(int(rtf::twipsToPx(2000)));
-    lblStatus = new QLabel(QStringLiteral("Ln 1, Col 1"), bar);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setAccessibleName(QStringLiteral("Caret position"));
-    bar->addWidget(lblNibFileName, 1);
-    bar->addPermanentWidget(lblStatus);
-    setStatusBar(bar);
-    StatusBar1 = bar;
-}
 
 void frmMainText::fillFontLists()
 {
@@ -190,6 +118,9 @@ void frmMainText::connectCommands()
         UpdateSelectionCommands();
         if (FormatBarShown) SyncFormatBar();
     });
+    connect(Text1, &RichTextBox::KeyDown, this, &frmMainText::routeDocumentKey);
+    // F5 opens the Date and Time dialog once per press, however long the key is held.
+    if (QAction *a = action(QStringLiteral("xxxmnuTimeDate"))) a->setAutoRepeat(false);
     connect(Text1, &RichTextBox::KeyUp, this, [this] { if (StatusBarShown) ShowCaretPosition(); });
     connect(Text1, &RichTextBox::MouseUp, this, [this] { if (StatusBarShown) ShowCaretPosition(); });
     connect(Text1, &RichTextBox::GotFocus, this, &frmMainText::RepaintBars);
@@ -223,6 +154,7 @@ void frmMainText::Initialize(const QString &commandLine)
     // The tray icon, the skin and the music start here once they exist.
 
     show();
+    Text1->setFocus();
     if (splash) splash->raise();
 }
 
@@ -384,6 +316,32 @@ void frmMainText::ShowCaretPosition()
     lblStatus->setText(status::caretPositionText(line, start - Text1->lineIndex(line)));
 }
 
+void frmMainText::routeDocumentKey(int &keyCode, Qt::KeyboardModifiers shift)
+{
+    const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (mods == Qt::AltModifier && keyCode == Qt::Key_I) {
+        keyCode = 0;
+        return;
+    }
+    if (mods == Qt::ControlModifier) {
+        const char *command = keyCode == Qt::Key_H   ? "xxxmnuReplace"
+                              : keyCode == Qt::Key_F ? "xxxmnuFind"
+                              : keyCode == Qt::Key_G ? "xxxmnuGoto"
+                                                     : nullptr;
+        if (command) {
+            keyCode = 0;
+            if (QAction *a = action(QLatin1String(command))) a->trigger();
+            return;
+        }
+    }
+    if (keyCode == Qt::Key_F5) {
+        keyCode = 0;
+        if (QAction *a = action(QStringLiteral("xxxmnuTimeDate"))) a->trigger();
+        return;
+    }
+    // Every other key reaches the document unchanged; the key sound joins here with the sound effects.
+}
+
 void frmMainText::runToolbarButton(int position)
 {
     switch (position) {
@@ -534,13 +492,3 @@ void frmMainText::applyPrintOptions(const ModIniSettings::PrintOptions &p)
     PrintFooter = p.PrintFooter;
 }
 
-void frmMainText::ApplyBarVisibility()
-{
-    tbrMain->setVisible(ToolbarShown);
-    picFormatbar->setVisible(FormatBarShown);
-    StatusBar1->setVisible(StatusBarShown);
-    const std::pair<const char *, bool> marks[] = {{"xxxmnuTool", ToolbarShown}, {"xxxmnuFormatBar", FormatBarShown},
-                                                   {"xxxmnuStatus", StatusBarShown}, {"xxxmnuRuler", RulerShown}};
-    for (const auto &[name, on] : marks)
-        if (QAction *a = action(QLatin1String(name))) a->setChecked(on);
-}

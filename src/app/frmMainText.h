@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "app/MenuTable.h"
+#include "app/StatusText.h"
 #include "app/ToolbarTable.h"
 #include "document/FileIO.h"
 #include "settings/ModIniSettings.h"
@@ -17,6 +18,7 @@
 
 class QComboBox;
 class QLabel;
+class QSizeGrip;
 class QToolBar;
 class RichTextBox;
 class UserDialogs;
@@ -58,6 +60,10 @@ public:
     QWidget *StatusBar1 = nullptr;
     QLabel *lblNibFileName = nullptr;
     QLabel *lblStatus = nullptr;
+    QWidget *picLnCol = nullptr;
+    QLabel *lblInsNumCap[3] = {};          // INSERT, CAP, NUM
+    QSizeGrip *imgGripper = nullptr;
+    QTimer tmrClipboard;                   // 50 ms: Paste and the key indicators
     QPointer<frmSplash> splash;
 
     // ---- program-wide values ----
@@ -110,6 +116,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -119,12 +126,18 @@ private:
     void fillFontLists();
     void runToolbarButton(int position);
     void rebuildRecentMenu();
+    void doLayout();
+    void tickClipboardTimer();
+    void routeDocumentKey(int &keyCode, Qt::KeyboardModifiers shift);
     void openRecentFile(int index);
     ModIniSettings::Options currentOptions() const;
     void applyOptions(const ModIniSettings::Options &o);
     void applyPrintOptions(const ModIniSettings::PrintOptions &p);
 
     Environment m_env;
+    QWidget *m_client = nullptr;           // holds the bars and the document, stacked by doLayout()
+    bool m_clipboardPasteable = false;
+    status::KeyIndicators m_indicators;
     MenuRegistry m_menus;
     ToolbarRegistry m_toolbar;
     UserSettings m_user;

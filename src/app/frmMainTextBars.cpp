@@ -1,0 +1,202 @@
+// The main window's bars: building them, stacking them on every resize, and the
+// 50 ms timer that keeps Paste and the key indicators in step.
+
+#include "app/LayoutMath.h"
+#include "app/StatusText.h"
+#include "app/frmMainText.h"
+#include "platform/KeyboardLocks.h"
+#include "platform/RichTextBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QSizeGrip>
+#include <QToolBar>
+
+namespace {
+// Text, bitmaps and rich text are what Paste can take.
+bool clipboardHasPasteable()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data) return false;
+    if (data->hasText() || data->hasImage() || data->hasHtml()) return true;
+    for (const char *type : {"text/rtf", "text/richtext", "application/rtf"})
+        if (data->hasFormat(QLatin1String(type))) return true;
+    return false;
+}
+} // namespace
+
+void frmMainText::buildControls()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->installEventFilter(this);
+
+    tbrMain = new QToolBar(QStringLiteral("Tool Bar"), m_client);
+    tbrMain->setObjectName(QStringLiteral("tbrMain"));
+    m_toolbar = buildToolbar(tbrMain, this);
+
+    buildFormatBar();
+
+    Text1 = new RichTextBox(m_client);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Document"));
+
+    txtInsert = new RichTextBox(this);
+    txtInsert->setObjectName(QStringLiteral("txtInsert"));
+    txtInsert->hide();
+
+    buildStatusBar();
+    setCentralWidget(m_client);
+
+    // The clipboard's formats are asked once per change, never on every tick.
+    m_clipboardPasteable = clipboardHasPasteable();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { m_clipboardPasteable = clipboardHasPasteable(); });
+    tmrClipboard.setInterval(50);
+    connect(&tmrClipboard, &QTimer::timeout, this, &frmMainText::tickClipboardTimer);
+    tmrClipboard.start();
+}
+
+void frmMainText::buildFormatBar()
+{
+    picFormatbar = new QWidget(m_client);
+    picFormatbar->setObjectName(QStringLiteral("picFormatbar"));
+    picFormatbar->setAccessibleName(QStringLiteral("Format Bar"));
+    picFormatbar->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(picFormatbar);
+    row->setContentsMargins(4, 2, 4, 2);
+    cboFont = new QComboBox(picFormatbar);
+    cboFont->setObjectName(QStringLiteral("cboFont"));
+    cboFont->setToolTip(QStringLiteral("Font Name"));
+    cboFont->setAccessibleName(QStringLiteral("Font Name"));
+    cboFont->setMinimumWidth(180);
+    cboFont->setEditable(true);
+    cboFont->setInsertPolicy(QComboBox::NoInsert);
+    cboSize = new QComboBox(picFormatbar);
+    cboSize->setObjectName(QStringLiteral("cboSize"));
+    cboSize->setToolTip(QStringLiteral("Font Size"));
+    cboSize->setAccessibleName(QStringLiteral("Font Size"));
+    cboSize->setEditable(true);
+    cboSize->setInsertPolicy(QComboBox::NoInsert);
+    cboSize->setMinimumWidth(60);
+    row->addWidget(cboFont);
+    row->addWidget(cboSize);
+    row->addStretch(1);
+}
+
+void frmMainText::buildStatusBar()
+{
+    StatusBar1 = new QWidget(m_client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setToolTip(QStringLiteral("Status Bar..."));
+    StatusBar1->setAccessibleName(QStringLiteral("Status Bar"));
+    StatusBar1->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(StatusBar1);
+    row->setContentsMargins(int(rtf::twipsToPx(120)), 0, 0, 0);
+    row->setSpacing(int(rtf::twipsToPx(120)));
+
+    lblNibFileName = new QLabel(QStringLiteral("Untitled"), StatusBar1);
+    lblNibFileName->setObjectName(QStringLiteral("lblNibFileName"));
+    lblNibFileName->setAccessibleName(QStringLiteral("File name"));
+    lblNibFileName->setFixedWidth(int(rtf::twipsToPx(5700)));
+    row->addWidget(lblNibFileName);
+    row->addStretch(1);
+
+    picLnCol = new QWidget(StatusBar1);
+    picLnCol->setObjectName(QStringLiteral("picLnCol"));
+    picLnCol->setFixedWidth(int(rtf::twipsToPx(layout::kLnColWidth)));
+    auto *panel = new QHBoxLayout(picLnCol);
+    panel->setContentsMargins(int(rtf::twipsToPx(140)), 0, 0, 0);
+    const char *texts[] = {status::kInsertText, status::kCapsText, "NUM"};
+    for (int i = 0; i < 3; ++i) {
+        lblInsNumCap[i] = new QLabel(QLatin1String(texts[i]), picLnCol);
+        lblInsNumCap[i]->setObjectName(QStringLiteral("lblInsNumCap(%1)").arg(i));
+        panel->addWidget(lblInsNumCap[i]);
+    }
+    lblInsNumCap[1]->hide();
+    lblInsNumCap[2]->hide();
+    lblStatus = new QLabel(QStringLiteral("Ln 1, Col 1"), picLnCol);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setAccessibleName(QStringLiteral("Caret position"));
+    lblStatus->setMinimumWidth(int(rtf::twipsToPx(1995)));
+    panel->addWidget(lblStatus, 1);
+    imgGripper = new QSizeGrip(picLnCol);
+    imgGripper->setObjectName(QStringLiteral("imgGripper"));
+    imgGripper->setAccessibleName(QStringLiteral("Size gripper"));
+    panel->addWidget(imgGripper, 0, Qt::AlignBottom | Qt::AlignRight);
+    row->addWidget(picLnCol);
+}
+
+bool frmMainText::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_client && event->type() == QEvent::Resize) doLayout();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMainText::doLayout()
+{
+    auto tw = [](int px) { return rtf::pxToTwips(px); };
+    auto px = [](double twips) { return int(rtf::twipsToPx(twips) + 0.5); };
+
+    layout::Input in;
+    in.clientWidth = tw(m_client->width());
+    in.clientHeight = tw(m_client->height());
+    in.frameWidth = tw(frameGeometry().width() - m_client->width());
+    in.frameHeight = tw(frameGeometry().height() - m_client->height());
+    in.state = isMinimized() ? layout::WindowState::Minimized
+               : isMaximized() ? layout::WindowState::Maximized
+                               : layout::WindowState::Normal;
+    in.toolbarShown = ToolbarShown;
+    in.formatBarShown = FormatBarShown;
+    in.rulerShown = false; // no ruler bar yet: its room goes to the document
+    in.statusBarShown = StatusBarShown;
+    in.toolbarHeight = tw(tbrMain->sizeHint().height());
+    in.formatBarHeight = std::max<double>(layout::kFormatBarHeight, tw(picFormatbar->sizeHint().height()));
+    in.statusBarHeight = std::max<double>(layout::kStatusBarHeight, tw(StatusBar1->sizeHint().height()));
+    in.documentWidth = tw(Text1->width());
+    in.documentHeight = tw(Text1->height());
+    const layout::Result r = layout::compute(in);
+
+    const int width = m_client->width();
+    tbrMain->setGeometry(0, px(r.toolbarTop), width, px(in.toolbarHeight));
+    picFormatbar->setGeometry(0, px(r.formatBarTop), width, px(in.formatBarHeight));
+    Text1->setGeometry(px(r.documentLeft), px(r.documentTop), px(r.documentWidth), px(r.documentHeight));
+    StatusBar1->setGeometry(0, px(r.statusBarTop), width, px(in.statusBarHeight));
+}
+
+void frmMainText::ApplyBarVisibility()
+{
+    tbrMain->setVisible(ToolbarShown);
+    picFormatbar->setVisible(FormatBarShown);
+    StatusBar1->setVisible(StatusBarShown);
+    const std::pair<const char *, bool> marks[] = {{"xxxmnuTool", ToolbarShown}, {"xxxmnuFormatBar", FormatBarShown},
+                                                   {"xxxmnuStatus", StatusBarShown}, {"xxxmnuRuler", RulerShown}};
+    for (const auto &[name, on] : marks)
+        if (QAction *a = action(QLatin1String(name))) a->setChecked(on);
+    doLayout();
+}
+
+void frmMainText::tickClipboardTimer()
+{
+    if (QAction *paste = action(QStringLiteral("xxxmnuPaste"))) {
+        paste->setEnabled(m_clipboardPasteable);
+        if (QAction *b = m_toolbar.at(toolbar::Paste)) b->setEnabled(m_clipboardPasteable);
+    }
+    const bool cut = action(QStringLiteral("xxxmnuCut")) && action(QStringLiteral("xxxmnuCut"))->isEnabled();
+    const bool del = action(QStringLiteral("xxxmnuDelete")) && action(QStringLiteral("xxxmnuDelete"))->isEnabled();
+    for (int b : {toolbar::Cut, toolbar::Copy})
+        if (QAction *a = m_toolbar.at(b)) a->setEnabled(cut);
+    if (QAction *a = m_toolbar.at(toolbar::Delete)) a->setEnabled(del);
+
+    const LockState locks = readKeyboardLocks();
+    m_indicators = status::tickIndicators(m_indicators, StatusBarShown, Text1->overwriteMode(), locks.caps, locks.num);
+    lblInsNumCap[0]->setVisible(m_indicators.insert);
+    lblInsNumCap[1]->setVisible(m_indicators.caps);
+    lblInsNumCap[2]->setVisible(m_indicators.num);
+}
