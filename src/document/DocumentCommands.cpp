@@ -126,6 +126,7 @@ void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
     } busy(route == LoadRoute::Recent);
 
     const bool asksNothingMore = route == LoadRoute::CommandLine;
+    const QString previousName = w.CurrentFileName;
     w.CurrentFileName = path;
     if (!FileExists(path)) {
         if (route == LoadRoute::Open) {
@@ -155,11 +156,13 @@ void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
         w.Text1->setText(QString());
         break;
     case fileio::FileType::PlainText:
-        w.DocumentLineBreak = LoadPlainFile(*w.Text1, path);
+        loaded = LoadPlainFile(*w.Text1, path, &w.DocumentLineBreak);
         break;
     }
-    // A rich-text file the control rejects ends the Open command here, silently.
-    if (!loaded && route == LoadRoute::Open) {
+    // A file that could not be read ends the route. The document must not take its
+    // name: a later Save would write the empty document over the file.
+    if (!loaded) {
+        w.CurrentFileName = previousName;
         if (w.FormatBarShown) w.SyncFormatBar();
         return;
     }
@@ -176,16 +179,18 @@ void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
     }
 }
 
-fileio::LineBreak LoadPlainFile(RichTextBox &target, const QString &path)
+bool LoadPlainFile(RichTextBox &target, const QString &path, fileio::LineBreak *lineBreak)
 {
-    const fileio::DecodedText decoded = fileio::readPlainFile(path);
+    bool ok = false;
+    const fileio::DecodedText decoded = fileio::readPlainFile(path, &ok);
+    if (lineBreak) *lineBreak = decoded.lineBreak;
     // A text file that holds rich text opens formatted.
     if (decoded.text.startsWith(QLatin1String("{\\rtf"))) {
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly) && target.setTextRTF(f.readAll())) return decoded.lineBreak;
+        if (f.open(QIODevice::ReadOnly) && target.setTextRTF(f.readAll())) return true;
     }
     target.setText(decoded.text);
-    return decoded.lineBreak;
+    return ok;
 }
 
 QString logTimeStamp(const QDateTime &when, const QLocale &locale)

@@ -28,9 +28,10 @@ void SaveAs(frmMainText &w);
 void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path);
 
 // Reads a text file into the control: byte-order marks and encodings sorted out,
-// rich text inside a text file opened formatted. Reports nothing; returns the
-// file's line-break style so a save writes it back the same way.
-fileio::LineBreak LoadPlainFile(RichTextBox &target, const QString &path);
+// rich text inside a text file opened formatted. Reports nothing; false when the
+// file could not be read. lineBreak receives the file's line-break style so a
+// save writes it back the same way.
+bool LoadPlainFile(RichTextBox &target, const QString &path, fileio::LineBreak *lineBreak = nullptr);
 
 // Appends " h:mm AM/PM m/dd/yyyy" and a line break to the document as plain text.
 void StampLogTime(frmMainText &w);

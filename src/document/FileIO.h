@@ -67,7 +67,9 @@ struct SaveResult {
 // bytes go to a new file in the same folder, which is flushed to disk and
 // then renamed over the target, keeping its permissions and owner where
 // allowed. A symlink is followed and its target replaced. On any failure the
-// old file is untouched and no temporary file stays behind. A read-only file
+// old file is untouched and the temporary file is removed; it has no name
+// while it is written, so only a kill in the instant between naming it and
+// the rename can leave it (complete) behind as ".quillet-*". A read-only file
 // (no write permission, or no write bit at all even for root) or an
 // unwritable folder gives ReadOnly. An existing non-regular file (a device)
 // is written directly, as there is nothing to replace.

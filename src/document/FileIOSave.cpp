@@ -220,8 +220,9 @@ SaveResult atomicWrite(const QString &path, const QByteArray &data)
     }
 
     int err = fillTemp(fd, exists ? &old : nullptr, data);
-    // A named temporary exists from here to the rename, so nothing goes in
-    // between; the close can wait, as fsync has already reported any error.
+    // Once the finished temporary has a name only the rename follows, to keep
+    // the moment a kill could leave it behind short; the close can wait, as
+    // fsync has already reported any write error.
     if (!err && tempName.isEmpty())
         err = linkAnonymousTemp(fd, dir, &tempName);
     if (!err && ::rename(tempName.constData(), target.constData()) != 0)
