@@ -6,6 +6,9 @@
 #include "platform/PathCompact.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentState.h"
+#include "appearance/ZurorButton.h"
+#include "editing/FormatBar.h"
+#include "settings/NumberText.h"
 #include "platform/RichTextBox.h"
 #include "platform/UserDialogs.h"
 
@@ -21,6 +24,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 
 // The icons live in a static library; register them before the first window needs them.
 static void initResources() { Q_INIT_RESOURCE(resources); }
@@ -131,9 +135,10 @@ void frmMainText::connectCommands()
         Text1->setFocus();
     });
     connect(cboSize, &QComboBox::activated, this, [this](int i) {
-        Text1->setSelFontSize(cboSize->itemText(i).toDouble());
+        Text1->setSelFontSize(numbertext::leadingNumber(cboSize->itemText(i)));
         Text1->setFocus();
     });
+    connectFormatCommands();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -375,10 +380,7 @@ void frmMainText::UpdateSelectionCommands()
 
 void frmMainText::SyncFormatBar()
 {
-    if (const auto name = Text1->SelFontName()) cboFont->setCurrentText(*name);
-    else cboFont->setCurrentText(QString());
-    if (const auto size = Text1->SelFontSize()) cboSize->setCurrentText(QString::number(qRound(*size)));
-    else cboSize->setCurrentText(QString());
+    picFormatbar->showLooks(formatBarLooks(*Text1));
 }
 
 void frmMainText::RepaintBars()
@@ -492,3 +494,108 @@ void frmMainText::applyPrintOptions(const ModIniSettings::PrintOptions &p)
     PrintFooter = p.PrintFooter;
 }
 
+
+// ---------------------------------------------------------------- format commands
+
+void frmMainText::toggleAttribute(int which, std::optional<bool> current)
+{
+    // A mixed selection has no opposite: it becomes all on.
+    const bool on = current ? !*current : true;
+    switch (which) {
+    case 0: Text1->setSelBold(on); break;
+    case 1: Text1->setSelItalic(on); break;
+    case 2: Text1->setSelUnderline(on); break;
+    case 3: Text1->setSelStrikeThru(on); break;
+    }
+}
+
+void frmMainText::popupAtPointer(const QString &menuName)
+{
+    if (QMenu *m = m_menus.menu(menuName)) m->exec(QCursor::pos());
+    RepaintBars();
+    Text1->setFocus();
+}
+
+void frmMainText::connectFormatCommands()
+{
+    FormatBar *bar = picFormatbar;
+    auto toggle = [this](QToolButton *b, int which) {
+        connect(b, &QToolButton::clicked, this, [this, which] {
+            const std::optional<bool> current = which == 0   ? Text1->SelBold()
+                                                : which == 1 ? Text1->SelItalic()
+                                                             : Text1->SelUnderline();
+            toggleAttribute(which, current);
+            Text1->setFocus();
+        });
+    };
+    toggle(bar->butBold, 0);
+    toggle(bar->butItalic, 1);
+    toggle(bar->butUnderline, 2);
+    for (int i = 0; i < 4; ++i) {
+        if (QAction *a = m_menus.arrayItem(QStringLiteral("mnuAttributes"), i + 2))
+            connect(a, &QAction::triggered, this, [this, i] {
+                const std::optional<bool> current = i == 0   ? Text1->SelBold()
+                                                    : i == 1 ? Text1->SelItalic()
+                                                    : i == 2 ? Text1->SelUnderline()
+                                                             : Text1->SelStrikeThru();
+                toggleAttribute(i, current);
+                if (FormatBarShown) SyncFormatBar();
+            });
+    }
+    if (QAction *a = action(QStringLiteral("xxxmnuSuperScript")))
+        connect(a, &QAction::triggered, this, [this] { FormatCommands::ShiftBaseline(*Text1, 55); });
+    if (QAction *a = action(QStringLiteral("xxxmnuSubScript")))
+        connect(a, &QAction::triggered, this, [this] { FormatCommands::ShiftBaseline(*Text1, -55); });
+    if (QAction *a = action(QStringLiteral("xxxmnuFont")))
+        connect(a, &QAction::triggered, this, [this] {
+            if (FormatCommands::FontDialog(this, *Text1, m_lastFont) && FormatBarShown) SyncFormatBar();
+        });
+
+    // Alignment: the three buttons act as a group; a button already down stays down.
+    const int values[3] = {0, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        connect(bar->butAlign[i], &QToolButton::clicked, this, [this, bar, i, v = values[i]] {
+            for (QToolButton *b : bar->butAlign) b->setChecked(false);
+            bar->butAlign[i]->setChecked(true);
+            Text1->setSelAlignment(v);
+            Text1->setFocus();
+        });
+    }
+
+    auto applyList = [this](int style) {
+        FormatCommands::ApplyListStyle(*Text1, style);
+        SyncFormatBar();
+        UpdateSelectionCommands();
+        picFormatbar->butnumberArrow->setChecked(false);
+    };
+    // The click has already flipped the look: down now means it was up.
+    connect(bar->butbullet, &QToolButton::clicked, this, [applyList](bool down) { applyList(down ? 1 : 0); });
+    connect(bar->butnumber, &QToolButton::clicked, this, [applyList](bool down) { applyList(down ? 2 : 0); });
+    for (int n = 0; n <= 6; ++n)
+        if (QAction *a = m_menus.arrayItem(QStringLiteral("mnuBulletStyle"), n))
+            connect(a, &QAction::triggered, this, [applyList, n] { applyList(n); });
+    connect(bar->butnumberArrow, &QToolButton::clicked, this, [this, bar] {
+        bar->butnumberArrow->setChecked(true);
+        popupAtPointer(QStringLiteral("xxxmnuBullet"));
+        bar->butnumberArrow->setChecked(false);
+    });
+
+    connect(bar->butSpacing, &QAbstractButton::clicked, this, [this] {
+        m_menus.checkOnly(QStringLiteral("mnuSpacing"), LineSpacingIndex);
+        popupAtPointer(QStringLiteral("mnuHidden"));
+    });
+    for (int n = 0; n <= 2; ++n)
+        if (QAction *a = m_menus.arrayItem(QStringLiteral("mnuSpacing"), n))
+            connect(a, &QAction::triggered, this, [this, n] {
+                LineSpacingIndex = n;
+                m_menus.checkOnly(QStringLiteral("mnuSpacing"), n);
+                FormatCommands::SetLineSpacing(*Text1, n);
+            });
+    connect(bar->butCaseChange, &QAbstractButton::clicked, this,
+            [this] { popupAtPointer(QStringLiteral("mnuChangeCase")); });
+    connect(bar, &FormatBar::emptyAreaClicked, this, &frmMainText::RepaintBars);
+
+    for (int n = 0; n <= 2; ++n)
+        if (QAction *a = m_menus.arrayItem(QStringLiteral("xxxmnuWordwrap"), n))
+            connect(a, &QAction::triggered, this, [this, n] { SetWrapMode(n); });
+}

@@ -12,6 +12,7 @@
 #include "app/StatusText.h"
 #include "app/ToolbarTable.h"
 #include "document/FileIO.h"
+#include "editing/FormatCommands.h"
 #include "settings/ModIniSettings.h"
 #include "settings/RecentFiles.h"
 #include "settings/UserSettings.h"
@@ -23,6 +24,7 @@ class QToolBar;
 class RichTextBox;
 class UserDialogs;
 class frmSplash;
+class FormatBar;
 
 // The five values New and start-up apply to the caret.
 struct TypingFormat {
@@ -54,7 +56,7 @@ public:
     RichTextBox *Text1 = nullptr;
     RichTextBox *txtInsert = nullptr;   // hidden scratch control
     QToolBar *tbrMain = nullptr;
-    QWidget *picFormatbar = nullptr;
+    FormatBar *picFormatbar = nullptr;
     QComboBox *cboFont = nullptr;
     QComboBox *cboSize = nullptr;
     QWidget *StatusBar1 = nullptr;
@@ -76,6 +78,7 @@ public:
     int WrapMode = 1;
     int MeasureUnit = 0;
     int LineSpacingIndex = 0;
+    bool HighlightMode = false;            // the colour picker colours the highlight, not the text
     TypingFormat DefaultTyping;
     // Page setup
     int PrintLeft = 1440, PrintRight = 1440, PrintTop = 1440, PrintBottom = 1440;
@@ -125,6 +128,9 @@ private:
     void connectCommands();
     void fillFontLists();
     void runToolbarButton(int position);
+    void connectFormatCommands();
+    void toggleAttribute(int which, std::optional<bool> current);
+    void popupAtPointer(const QString &menuName);
     void rebuildRecentMenu();
     void doLayout();
     void tickClipboardTimer();
@@ -141,6 +147,7 @@ private:
     MenuRegistry m_menus;
     ToolbarRegistry m_toolbar;
     UserSettings m_user;
+    FormatCommands::FontChoice m_lastFont;
     qint32 m_backColorNumber = ModIniSettings::SystemWindowColor; // as stored, system colours included
     RecentFiles m_recent;
     bool m_unloaded = false;

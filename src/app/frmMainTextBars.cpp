@@ -4,6 +4,7 @@
 #include "app/LayoutMath.h"
 #include "app/StatusText.h"
 #include "app/frmMainText.h"
+#include "editing/FormatBar.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/RichTextBox.h"
 
@@ -65,29 +66,9 @@ void frmMainText::buildControls()
 
 void frmMainText::buildFormatBar()
 {
-    picFormatbar = new QWidget(m_client);
-    picFormatbar->setObjectName(QStringLiteral("picFormatbar"));
-    picFormatbar->setAccessibleName(QStringLiteral("Format Bar"));
-    picFormatbar->setAutoFillBackground(true);
-    auto *row = new QHBoxLayout(picFormatbar);
-    row->setContentsMargins(4, 2, 4, 2);
-    cboFont = new QComboBox(picFormatbar);
-    cboFont->setObjectName(QStringLiteral("cboFont"));
-    cboFont->setToolTip(QStringLiteral("Font Name"));
-    cboFont->setAccessibleName(QStringLiteral("Font Name"));
-    cboFont->setMinimumWidth(180);
-    cboFont->setEditable(true);
-    cboFont->setInsertPolicy(QComboBox::NoInsert);
-    cboSize = new QComboBox(picFormatbar);
-    cboSize->setObjectName(QStringLiteral("cboSize"));
-    cboSize->setToolTip(QStringLiteral("Font Size"));
-    cboSize->setAccessibleName(QStringLiteral("Font Size"));
-    cboSize->setEditable(true);
-    cboSize->setInsertPolicy(QComboBox::NoInsert);
-    cboSize->setMinimumWidth(60);
-    row->addWidget(cboFont);
-    row->addWidget(cboSize);
-    row->addStretch(1);
+    picFormatbar = new FormatBar(m_client);
+    cboFont = picFormatbar->cboFont;
+    cboSize = picFormatbar->cboSize;
 }
 
 void frmMainText::buildStatusBar()
