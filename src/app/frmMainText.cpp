@@ -7,7 +7,10 @@
 #include "document/DocumentCommands.h"
 #include "document/DocumentState.h"
 #include "appearance/ZurorButton.h"
+#include "editing/CaseChange.h"
 #include "editing/FormatBar.h"
+#include "editing/frmColorPick.h"
+#include "editing/frmParagraph.h"
 #include "settings/NumberText.h"
 #include "platform/RichTextBox.h"
 #include "platform/UserDialogs.h"
@@ -237,6 +240,13 @@ void frmMainText::Load(const QString &commandLine)
     ShowFileLabel();
     SetWrapMode(WrapMode);
     // The skin and the window placement are applied here once they exist.
+}
+
+// Activate: every time the window becomes the active one, the bars are repainted.
+void frmMainText::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) RepaintBars();
 }
 
 // ---------------------------------------------------------------- close
@@ -591,6 +601,39 @@ void frmMainText::connectFormatCommands()
                 m_menus.checkOnly(QStringLiteral("mnuSpacing"), n);
                 FormatCommands::SetLineSpacing(*Text1, n);
             });
+    for (int n = 0; n <= 4; ++n)
+        if (QAction *a = m_menus.arrayItem(QStringLiteral("mnuCaseChange"), n))
+            connect(a, &QAction::triggered, this, [this, n] { ChangeCase(*Text1, n); });
+    if (QAction *a = action(QStringLiteral("xxxmnuClearFormat")))
+        connect(a, &QAction::triggered, this, [this] {
+            if (ClearFormattingCommand(*Text1, *txtInsert, dialogs(), this) && FormatBarShown) SyncFormatBar();
+        });
+    if (QAction *a = action(QStringLiteral("xxxmnuParagraph")))
+        connect(a, &QAction::triggered, this, [this] {
+            ShowParagraphDialog(*Text1, dialogs(), MeasureUnit, LineSpacingIndex, this);
+            UpdateSelectionCommands();
+            if (FormatBarShown) SyncFormatBar();
+            RepaintBars();
+        });
+    auto colorPicker = [this](bool highlight) {
+        HighlightMode = highlight;
+        frmColorPick dlg(*Text1, HighlightMode, this);
+        dlg.execAtPointer();
+        Text1->setFocus();
+    };
+    connect(bar->butColor, &QAbstractButton::clicked, this, [colorPicker] { colorPicker(false); });
+    connect(bar->butHighlight, &QAbstractButton::clicked, this, [colorPicker] { colorPicker(true); });
+    if (QAction *a = m_menus.arrayItem(QStringLiteral("mnuAttributes"), 0))
+        connect(a, &QAction::triggered, this, [colorPicker] { colorPicker(false); });
+    if (QAction *a = action(QStringLiteral("xxxmnuHighlight")))
+        connect(a, &QAction::triggered, this, [colorPicker] { colorPicker(true); });
+    if (QAction *a = action(QStringLiteral("xxxmnuBackColor")))
+        connect(a, &QAction::triggered, this, [this] {
+            frmColorPickBack dlg(*Text1, this);
+            dlg.execAtPointer();
+            if (const auto c = dlg.chosenColor()) m_backColorNumber = ModIniSettings::colorNumberFromColor(*c);
+            Text1->setFocus();
+        });
     connect(bar->butCaseChange, &QAbstractButton::clicked, this,
             [this] { popupAtPointer(QStringLiteral("mnuChangeCase")); });
     connect(bar, &FormatBar::emptyAreaClicked, this, &frmMainText::RepaintBars);

@@ -186,6 +186,15 @@ QString toControlText(const QString &qt)
     }
     return out;
 }
+// The way back: CR LF (or a lone CR) starts a paragraph, a vertical tab breaks a line.
+QString fromControlText(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QChar('\r'), QChar('\n'));
+    t.replace(QChar(0x0b), QChar::LineSeparator);
+    return t;
+}
 } // namespace
 
 QString RichTextBox::SelText() const
@@ -196,10 +205,7 @@ QString RichTextBox::SelText() const
 void RichTextBox::setSelText(const QString &text)
 {
     QTextCursor c = textCursor();
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QChar('\r'), QChar('\n'));
-    c.insertText(t);
+    c.insertText(fromControlText(text));
     setTextCursor(c);
 }
 
@@ -589,9 +595,7 @@ QString RichTextBox::Text() const
 
 void RichTextBox::setText(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QChar('\r'), QChar('\n'));
+    const QString t = fromControlText(text);
     const QTextCharFormat typing = currentCharFormat();
     loadDocument([&] {
         QTextCursor c(document());
