@@ -221,12 +221,11 @@ void frmMainText::Load(const QString &commandLine)
     ModIniSettings::ReadOptions(ini, options);
     applyOptions(options);
 
-    applyPrintOptions(ModIniSettings::PrintOptions());
-    ModIniSettings::PrintOptions print;
-    ModIniSettings::ReadPrintOptions(ini, print);
-    applyPrintOptions(print);
+    PageSetup = ModIniSettings::PrintOptions();
+    ModIniSettings::ReadPrintOptions(ini, PageSetup);
 
-    PageTextWidth = int(1440 * (PrintOrientation == 1 ? PaperWidth : PaperHeight)) - (PrintLeft + PrintRight);
+    PageTextWidth = int(1440 * (PageSetup.PrintOrientation == 1 ? PageSetup.PaperWidth : PageSetup.PaperHeight))
+                    - (PageSetup.PrintLeft + PageSetup.PrintRight);
     Text1->setRightMargin(PageTextWidth + 90);
 
     UpdateSelectionCommands();
@@ -490,25 +489,15 @@ void frmMainText::applyOptions(const ModIniSettings::Options &o)
     ApplyBarVisibility();
 }
 
-void frmMainText::applyPrintOptions(const ModIniSettings::PrintOptions &p)
-{
-    PrintLeft = p.PrintLeft;
-    PrintRight = p.PrintRight;
-    PrintTop = p.PrintTop;
-    PrintBottom = p.PrintBottom;
-    PrintPaperSize = p.PrintPaperSize;
-    PaperWidth = p.PaperWidth;
-    PaperHeight = p.PaperHeight;
-    PrintOrientation = p.PrintOrientation;
-    PrintHeader = p.PrintHeader;
-    PrintFooter = p.PrintFooter;
-}
-
-
 // ---------------------------------------------------------------- format commands
 
-void frmMainText::toggleAttribute(int which, std::optional<bool> current)
+// 0 bold, 1 italic, 2 underline, 3 strikethrough: the selection takes the opposite value.
+void frmMainText::toggleAttribute(int which)
 {
+    const std::optional<bool> current = which == 0   ? Text1->SelBold()
+                                        : which == 1 ? Text1->SelItalic()
+                                        : which == 2 ? Text1->SelUnderline()
+                                                     : Text1->SelStrikeThru();
     // A mixed selection has no opposite: it becomes all on.
     const bool on = current ? !*current : true;
     switch (which) {
@@ -531,10 +520,7 @@ void frmMainText::connectFormatCommands()
     FormatBar *bar = picFormatbar;
     auto toggle = [this](QToolButton *b, int which) {
         connect(b, &QToolButton::clicked, this, [this, which] {
-            const std::optional<bool> current = which == 0   ? Text1->SelBold()
-                                                : which == 1 ? Text1->SelItalic()
-                                                             : Text1->SelUnderline();
-            toggleAttribute(which, current);
+            toggleAttribute(which);
             Text1->setFocus();
         });
     };
@@ -544,11 +530,7 @@ void frmMainText::connectFormatCommands()
     for (int i = 0; i < 4; ++i) {
         if (QAction *a = m_menus.arrayItem(QStringLiteral("mnuAttributes"), i + 2))
             connect(a, &QAction::triggered, this, [this, i] {
-                const std::optional<bool> current = i == 0   ? Text1->SelBold()
-                                                    : i == 1 ? Text1->SelItalic()
-                                                    : i == 2 ? Text1->SelUnderline()
-                                                             : Text1->SelStrikeThru();
-                toggleAttribute(i, current);
+                toggleAttribute(i);
                 if (FormatBarShown) SyncFormatBar();
             });
     }

@@ -80,12 +80,7 @@ public:
     int LineSpacingIndex = 0;
     bool HighlightMode = false;            // the colour picker colours the highlight, not the text
     TypingFormat DefaultTyping;
-    // Page setup
-    int PrintLeft = 1440, PrintRight = 1440, PrintTop = 1440, PrintBottom = 1440;
-    int PrintPaperSize = 1;
-    double PaperWidth = 8.5, PaperHeight = 11;
-    int PrintOrientation = 1;
-    QString PrintHeader, PrintFooter;
+    ModIniSettings::PrintOptions PageSetup; // margins, paper, orientation, header and footer
     int PageTextWidth = 9360;
     // Line breaks of the plain-text file the document came from, kept for its save.
     fileio::LineBreak DocumentLineBreak = fileio::kPlatformLineBreak;
@@ -130,7 +125,7 @@ private:
     void fillFontLists();
     void runToolbarButton(int position);
     void connectFormatCommands();
-    void toggleAttribute(int which, std::optional<bool> current);
+    void toggleAttribute(int which);
     void popupAtPointer(const QString &menuName);
     void rebuildRecentMenu();
     void doLayout();
@@ -139,7 +134,6 @@ private:
     void openRecentFile(int index);
     ModIniSettings::Options currentOptions() const;
     void applyOptions(const ModIniSettings::Options &o);
-    void applyPrintOptions(const ModIniSettings::PrintOptions &p);
 
     Environment m_env;
     QWidget *m_client = nullptr;           // holds the bars and the document, stacked by doLayout()

@@ -1,7 +1,7 @@
 #include "app/frmMainText.h"
 #include "platform/RichTextBox.h"
 
-#include "../common/ScriptedDialogs.h"
+#include "../common/TestWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,20 +27,15 @@ private slots:
     void selectAllThenDelete();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TestWindow> m_env;
     std::unique_ptr<frmMainText> m_w;
 };
 
 void TestCommands::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    frmMainText::Environment env;
-    env.programDir = m_dir->path();
-    env.dialogs = &m_dialogs;
-    env.userSettingsDir = m_dir->filePath(QStringLiteral("user"));
-    m_w = std::make_unique<frmMainText>(env);
-    m_w->Load(QString());
+    m_w.reset();
+    m_env = std::make_unique<TestWindow>();
+    m_w = m_env->make();
     m_w->show();
     m_w->Text1->setFocus();
 }

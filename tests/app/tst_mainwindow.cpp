@@ -4,7 +4,7 @@
 #include "document/DocumentState.h"
 #include "platform/RichTextBox.h"
 
-#include "../common/ScriptedDialogs.h"
+#include "../common/TestWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -49,30 +49,13 @@ private slots:
     void restartKeepsOptionsSwitchesAndRecentFiles();
 
 private:
-    std::unique_ptr<frmMainText> makeWindow(const QString &commandLine = {});
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs m_dialogs;
+    std::unique_ptr<frmMainText> makeWindow(const QString &commandLine = {}) { return m_env->make(commandLine); }
+    std::unique_ptr<TestWindow> m_env;
 };
 
-void TestMainWindow::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QDir(m_dir->path()).mkdir(QStringLiteral("Configuration"));
-    m_dialogs = ScriptedDialogs();
-}
+void TestMainWindow::init() { m_env = std::make_unique<TestWindow>(); }
 
-void TestMainWindow::cleanup() { m_dir.reset(); }
-
-std::unique_ptr<frmMainText> TestMainWindow::makeWindow(const QString &commandLine)
-{
-    frmMainText::Environment env;
-    env.programDir = m_dir->path();
-    env.dialogs = &m_dialogs;
-    env.userSettingsDir = m_dir->filePath(QStringLiteral("user"));
-    auto w = std::make_unique<frmMainText>(env);
-    w->Load(commandLine);
-    return w;
-}
+void TestMainWindow::cleanup() { m_env.reset(); }
 
 void TestMainWindow::freshStartDefaults()
 {
@@ -117,9 +100,9 @@ void TestMainWindow::freshStartDefaults()
 void TestMainWindow::splashRunsToTheEnd()
 {
     frmMainText::Environment env;
-    env.programDir = m_dir->path();
-    env.dialogs = &m_dialogs;
-    env.userSettingsDir = m_dir->filePath(QStringLiteral("user"));
+    env.programDir = m_env->dir->path();
+    env.dialogs = &m_env->dialogs;
+    env.userSettingsDir = m_env->path(QStringLiteral("user"));
     frmMainText w(env);
     w.Initialize(QString());
     QVERIFY(w.splash);
@@ -173,11 +156,11 @@ void TestMainWindow::commandLine()
     QFETCH(QString, fileName);
     QFETCH(QString, commandLine);
     QFETCH(bool, opens);
-    writeFile(m_dir->filePath(fileName), "hello from the file\n");
-    const QString cmd = commandLine.arg(m_dir->path());
+    writeFile(m_env->path(fileName), "hello from the file\n");
+    const QString cmd = commandLine.arg(m_env->dir->path());
     auto w = makeWindow(cmd);
     QCOMPARE(w->CurrentFileName, commandLinePath(cmd));
-    QVERIFY(m_dialogs.asked.isEmpty());
+    QVERIFY(m_env->dialogs.asked.isEmpty());
     if (opens) {
         QCOMPARE(w->windowTitle(), QStringLiteral(" %1 - Keswin's Quillet! - (Professional Edition)").arg(fileName));
         QCOMPARE(w->Text1->Text(), QStringLiteral("hello from the file\r\n"));
@@ -191,11 +174,11 @@ void TestMainWindow::commandLine()
 
 void TestMainWindow::missingCommandLineFileIsSavedWithoutAsking()
 {
-    const QString path = m_dir->filePath(QStringLiteral("new.txt"));
+    const QString path = m_env->path(QStringLiteral("new.txt"));
     auto w = makeWindow(path);
     w->Text1->setText(QStringLiteral("fresh"));
     DocumentCommands::Save(*w);
-    QVERIFY(m_dialogs.fileRequests.isEmpty());
+    QVERIFY(m_env->dialogs.fileRequests.isEmpty());
     QCOMPARE(readAll(path), QStringLiteral("fresh"));
     QVERIFY(!w->Text1->DataChanged());
 }
@@ -239,7 +222,7 @@ void TestMainWindow::saveQuestion()
     QFETCH(bool, goesOn);
     QFETCH(bool, written);
 
-    const QString path = m_dir->filePath(QStringLiteral("b.txt"));
+    const QString path = m_env->path(QStringLiteral("b.txt"));
     auto w = makeWindow();
     w->show();
     if (named) {
@@ -249,8 +232,8 @@ void TestMainWindow::saveQuestion()
     w->Text1->setText(QStringLiteral("original"));
     w->Text1->setText(text);
     w->Text1->setDataChanged(modified);
-    if (answer >= 0) m_dialogs.answers << MsgAnswer(answer);
-    if (saveAsGivesName) m_dialogs.fileAnswers << path;
+    if (answer >= 0) m_env->dialogs.answers << MsgAnswer(answer);
+    if (saveAsGivesName) m_env->dialogs.fileAnswers << path;
 
     bool closed = false;
     if (command == QLatin1String("new")) {
@@ -260,10 +243,10 @@ void TestMainWindow::saveQuestion()
     }
 
     if (answer < 0) {
-        QVERIFY(m_dialogs.asked.isEmpty());
+        QVERIFY(m_env->dialogs.asked.isEmpty());
     } else {
-        QCOMPARE(m_dialogs.asked.size(), 1);
-        const AskedMessage &q = m_dialogs.asked.first();
+        QCOMPARE(m_env->dialogs.asked.size(), 1);
+        const AskedMessage &q = m_env->dialogs.asked.first();
         const QString name = named || saveAsGivesName ? path : QStringLiteral("Untitled");
         const QString expected = command == QLatin1String("new")
                                      ? QStringLiteral("Do you wish to save %1?").arg(named ? QStringLiteral("b.txt") : QStringLiteral("Untitled"))
@@ -306,7 +289,7 @@ void TestMainWindow::newResetsTypingFormat()
 
 void TestMainWindow::restartKeepsOptionsSwitchesAndRecentFiles()
 {
-    const QString path = m_dir->filePath(QStringLiteral("Letter.txt"));
+    const QString path = m_env->path(QStringLiteral("Letter.txt"));
     writeFile(path, "dear reader");
     {
         auto w = makeWindow(path);
@@ -315,7 +298,7 @@ void TestMainWindow::restartKeepsOptionsSwitchesAndRecentFiles()
         QVERIFY(!w->StatusBarShown);
         QVERIFY(w->close());
     }
-    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("Configuration/Configuration.ini"))));
+    QVERIFY(QFile::exists(m_env->path(QStringLiteral("Configuration/Configuration.ini"))));
     auto w = makeWindow();
     QVERIFY(!w->StatusBarShown);
     QVERIFY(!w->action(QStringLiteral("xxxmnuStatus"))->isChecked());

@@ -2,7 +2,7 @@
 #include "document/DocumentCommands.h"
 #include "platform/RichTextBox.h"
 
-#include "../common/ScriptedDialogs.h"
+#include "../common/TestWindow.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -48,29 +48,20 @@ private slots:
 
 private:
     frmMainText &window();
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TestWindow> m_env;
     std::unique_ptr<frmMainText> m_w;
+    ScriptedDialogs &m_dialogs() { return m_env->dialogs; }
 };
 
 void TestOpenSave::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QDir(m_dir->path()).mkdir(QStringLiteral("Configuration"));
-    m_dialogs = ScriptedDialogs();
     m_w.reset();
+    m_env = std::make_unique<TestWindow>();
 }
 
 frmMainText &TestOpenSave::window()
 {
-    if (!m_w) {
-        frmMainText::Environment env;
-        env.programDir = m_dir->path();
-        env.dialogs = &m_dialogs;
-        env.userSettingsDir = m_dir->filePath(QStringLiteral("user"));
-        m_w = std::make_unique<frmMainText>(env);
-        m_w->Load(QString());
-    }
+    if (!m_w) m_w = m_env->make();
     return *m_w;
 }
 
@@ -99,10 +90,10 @@ void TestOpenSave::loadByType()
     QFETCH(QString, text);
     QFETCH(bool, bold);
     QFETCH(QString, message);
-    const QString path = m_dir->filePath(name);
+    const QString path = m_env->path(name);
     writeBytes(path, content);
     frmMainText &w = window();
-    m_dialogs.fileAnswers << path;
+    m_dialogs().fileAnswers << path;
     DocumentCommands::Open(w);
     QCOMPARE(w.Text1->document()->toPlainText().trimmed(), text);
     QCOMPARE(w.CurrentFileName, path);
@@ -112,8 +103,8 @@ void TestOpenSave::loadByType()
         w.Text1->setSelection(0, 1);
         QCOMPARE(w.Text1->SelBold(), std::optional<bool>(true));
     }
-    QCOMPARE(m_dialogs.asked.isEmpty() ? QString() : m_dialogs.asked.first().text, message);
-    const FileDialogRequest &req = m_dialogs.fileRequests.first();
+    QCOMPARE(m_dialogs().asked.isEmpty() ? QString() : m_dialogs().asked.first().text, message);
+    const FileDialogRequest &req = m_dialogs().fileRequests.first();
     QCOMPARE(req.title, QStringLiteral("Open A Document..."));
     QCOMPARE(req.selectedFilter, QStringLiteral("Rich Text (*.rtf)"));
     QCOMPARE(req.filter.count(QStringLiteral(";;")), 6);
@@ -134,12 +125,12 @@ void TestOpenSave::openMissingNameKeepsTitleAndSavesThere()
     frmMainText &w = window();
     w.Text1->setText(QStringLiteral("old document"));
     w.Text1->setDataChanged(false);
-    const QString path = m_dir->filePath(QStringLiteral("typed.txt"));
-    m_dialogs.fileAnswers << path;
+    const QString path = m_env->path(QStringLiteral("typed.txt"));
+    m_dialogs().fileAnswers << path;
     DocumentCommands::Open(w);
-    QCOMPARE(m_dialogs.asked.size(), 1);
-    QCOMPARE(m_dialogs.asked.first().text, path + QStringLiteral(" Not Found!"));
-    QCOMPARE(m_dialogs.asked.first().title, QStringLiteral("File Not Found"));
+    QCOMPARE(m_dialogs().asked.size(), 1);
+    QCOMPARE(m_dialogs().asked.first().text, path + QStringLiteral(" Not Found!"));
+    QCOMPARE(m_dialogs().asked.first().title, QStringLiteral("File Not Found"));
     QCOMPARE(w.CurrentFileName, path);
     QCOMPARE(w.windowTitle(), QStringLiteral(" Untitled") + kSuffix);
     QCOMPARE(w.Text1->Text(), QStringLiteral("old document"));
@@ -149,10 +140,10 @@ void TestOpenSave::openMissingNameKeepsTitleAndSavesThere()
 
 void TestOpenSave::unreadableFileDoesNotTakeTheName()
 {
-    const QString path = m_dir->filePath(QStringLiteral("broken.rtf"));
+    const QString path = m_env->path(QStringLiteral("broken.rtf"));
     writeBytes(path, "this is not rich text");
     frmMainText &w = window();
-    m_dialogs.fileAnswers << path;
+    m_dialogs().fileAnswers << path;
     DocumentCommands::Open(w);
     QCOMPARE(w.CurrentFileName, QStringLiteral("Untitled"));
     DocumentCommands::Save(w); // asks for a name instead of overwriting the file
@@ -161,10 +152,10 @@ void TestOpenSave::unreadableFileDoesNotTakeTheName()
 
 void TestOpenSave::logFilesGetAStamp()
 {
-    const QString path = m_dir->filePath(QStringLiteral("diary.log"));
+    const QString path = m_env->path(QStringLiteral("diary.log"));
     writeBytes(path, ".LOG\r\nfirst entry\r\n");
     frmMainText &w = window();
-    m_dialogs.fileAnswers << path;
+    m_dialogs().fileAnswers << path;
     DocumentCommands::Open(w);
     const QString text = w.Text1->Text();
     QVERIFY2(text.startsWith(QStringLiteral(".LOG\r\nfirst entry\r\n")), qPrintable(text));
@@ -199,8 +190,8 @@ void TestOpenSave::saveAsSuggestion()
     frmMainText &w = window();
     w.CurrentFileName = current;
     DocumentCommands::SaveAs(w);
-    QCOMPARE(m_dialogs.fileRequests.size(), 1);
-    const FileDialogRequest &r = m_dialogs.fileRequests.first();
+    QCOMPARE(m_dialogs().fileRequests.size(), 1);
+    const FileDialogRequest &r = m_dialogs().fileRequests.first();
     QCOMPARE(r.fileName, suggested);
     QCOMPARE(r.title, QStringLiteral("Save Your Document..."));
     QVERIFY(r.confirmOverwrite);
@@ -213,7 +204,7 @@ void TestOpenSave::saveAsCancelled()
     w.Text1->setText(QStringLiteral("x"));
     DocumentCommands::SaveAs(w);
     QVERIFY(w.DialogCancelled);
-    QVERIFY(m_dialogs.asked.isEmpty());
+    QVERIFY(m_dialogs().asked.isEmpty());
     QVERIFY(w.Text1->DataChanged());
     QCOMPARE(w.CurrentFileName, QStringLiteral("Untitled"));
 }
@@ -224,8 +215,8 @@ void TestOpenSave::saveAsTextKeepsFormattingInWindow()
     w.Text1->setText(QStringLiteral("bold words"));
     w.Text1->setSelection(0, 4);
     w.Text1->setSelBold(true);
-    const QString path = m_dir->filePath(QStringLiteral("notes.txt"));
-    m_dialogs.fileAnswers << path;
+    const QString path = m_env->path(QStringLiteral("notes.txt"));
+    m_dialogs().fileAnswers << path;
     DocumentCommands::SaveAs(w);
     QCOMPARE(readBytes(path), QByteArray("bold words"));
     QVERIFY(!w.Text1->DataChanged());
@@ -233,18 +224,18 @@ void TestOpenSave::saveAsTextKeepsFormattingInWindow()
     QCOMPARE(w.Text1->SelBold(), std::optional<bool>(true));
     QCOMPARE(w.recentFiles().slot(1), path.toLower());
 
-    const QString rtfPath = m_dir->filePath(QStringLiteral("notes.RTF"));
-    m_dialogs.fileAnswers << rtfPath;
+    const QString rtfPath = m_env->path(QStringLiteral("notes.RTF"));
+    m_dialogs().fileAnswers << rtfPath;
     DocumentCommands::SaveAs(w);
     QVERIFY(readBytes(rtfPath).startsWith("{\\rtf1"));
 }
 
 void TestOpenSave::plainTextKeepsItsLineBreaks()
 {
-    const QString path = m_dir->filePath(QStringLiteral("dos.txt"));
+    const QString path = m_env->path(QStringLiteral("dos.txt"));
     writeBytes(path, "one\r\ntwo\r\n");
     frmMainText &w = window();
-    m_dialogs.fileAnswers << path;
+    m_dialogs().fileAnswers << path;
     DocumentCommands::Open(w);
     w.Text1->moveCursor(QTextCursor::End);
     w.Text1->setSelText(QStringLiteral("three"));
@@ -267,29 +258,29 @@ void TestOpenSave::saveFailures()
     frmMainText &w = window();
     QString path;
     if (kind == QLatin1String("readonly")) {
-        path = m_dir->filePath(QStringLiteral("locked.txt"));
+        path = m_env->path(QStringLiteral("locked.txt"));
         writeBytes(path, "original");
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
     } else {
-        path = m_dir->filePath(QStringLiteral("gone/file.txt"));
+        path = m_env->path(QStringLiteral("gone/file.txt"));
     }
     w.CurrentFileName = path;
     w.Text1->setText(QStringLiteral("new words"));
     DocumentCommands::Save(w);
-    QCOMPARE(m_dialogs.asked.size(), 1);
-    QCOMPARE(m_dialogs.asked.first().text, message);
-    QCOMPARE(m_dialogs.asked.first().title, QStringLiteral("File not saved!"));
-    QCOMPARE(m_dialogs.asked.first().icon, MsgIcon::Critical);
+    QCOMPARE(m_dialogs().asked.size(), 1);
+    QCOMPARE(m_dialogs().asked.first().text, message);
+    QCOMPARE(m_dialogs().asked.first().title, QStringLiteral("File not saved!"));
+    QCOMPARE(m_dialogs().asked.first().icon, MsgIcon::Critical);
     QVERIFY(w.Text1->DataChanged());
     if (kind == QLatin1String("readonly")) QCOMPARE(readBytes(path), QByteArray("original"));
 
     // Save As to that name: the name is taken, the title is not.
-    m_dialogs.asked.clear();
+    m_dialogs().asked.clear();
     w.CurrentFileName = QStringLiteral("Untitled");
     w.SetTitle();
-    m_dialogs.fileAnswers << path;
+    m_dialogs().fileAnswers << path;
     DocumentCommands::SaveAs(w);
-    QCOMPARE(m_dialogs.asked.size(), 1);
+    QCOMPARE(m_dialogs().asked.size(), 1);
     QCOMPARE(w.CurrentFileName, path);
     QCOMPARE(w.windowTitle(), QStringLiteral(" Untitled") + kSuffix);
 }

@@ -3,7 +3,7 @@
 #include "editing/FormatCommands.h"
 #include "platform/RichTextBox.h"
 
-#include "../common/ScriptedDialogs.h"
+#include "../common/TestWindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,20 +34,15 @@ private slots:
     void lineSpacingMenu();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TestWindow> m_env;
     std::unique_ptr<frmMainText> m_w;
 };
 
 void TestFormatting::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    frmMainText::Environment env;
-    env.programDir = m_dir->path();
-    env.dialogs = &m_dialogs;
-    env.userSettingsDir = m_dir->filePath(QStringLiteral("user"));
-    m_w = std::make_unique<frmMainText>(env);
-    m_w->Load(QString());
+    m_w.reset();
+    m_env = std::make_unique<TestWindow>();
+    m_w = m_env->make();
     m_w->show();
 }
 

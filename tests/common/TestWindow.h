@@ -1,0 +1,32 @@
+#pragma once
+// A fresh main window in a folder of its own: program folder with Configuration/,
+// per-user settings beside it, dialogs answered from a script.
+
+#include "app/frmMainText.h"
+#include "ScriptedDialogs.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct TestWindow {
+    std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
+    ScriptedDialogs dialogs;
+
+    TestWindow() { QDir(dir->path()).mkdir(QStringLiteral("Configuration")); }
+
+    QString path(const QString &name) const { return dir->filePath(name); }
+
+    // Constructs and loads a window (start-up without the splash).
+    std::unique_ptr<frmMainText> make(const QString &commandLine = {})
+    {
+        frmMainText::Environment env;
+        env.programDir = dir->path();
+        env.dialogs = &dialogs;
+        env.userSettingsDir = dir->filePath(QStringLiteral("user"));
+        auto w = std::make_unique<frmMainText>(env);
+        w->Load(commandLine);
+        return w;
+    }
+};
