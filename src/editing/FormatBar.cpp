@@ -3,6 +3,7 @@
 #include "appearance/ZurorButton.h"
 #include "platform/RichTextBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QIcon>
 #include <QMouseEvent>
@@ -92,6 +93,9 @@ FormatBar::FormatBar(QWidget *parent)
     cboFont->setEditable(true);
     cboFont->setInsertPolicy(QComboBox::NoInsert);
     cboFont->setGeometry(px(180), px(45), px(2055), px(345));
+    // The list drops down 200 pixels wide and 300 tall, left-aligned under the box.
+    cboFont->view()->setMinimumWidth(200);
+    cboFont->setMaxVisibleItems(std::max(1, 300 / std::max(1, cboFont->fontMetrics().height() + 4)));
     cboSize = new QComboBox(this);
     cboSize->setObjectName(QStringLiteral("cboSize"));
     cboSize->setToolTip(QStringLiteral("Choose Font Size... "));
