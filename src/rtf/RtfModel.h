@@ -41,6 +41,9 @@ enum Property : int {
                                                    // carried by the character right before it;
                                                    // written back after that character
     CharFontCharset,                               // int, \fcharset of the font this run used
+    CharFootnoteMark,                              // bool, added by the reader: these characters are
+                                                   // an automatic footnote number (\chftn); written
+                                                   // back as \chftn, not as their text
 
     // ---- pictures (QTextImageFormat; name() is the document image resource) ----
     PictData = QTextFormat::UserProperty + 100,    // QByteArray, the original picture bytes

@@ -26,4 +26,9 @@ ReadResult readDocument(const QByteArray &data, QTextDocument *doc);
 // Document-level data is ignored.
 ReadResult insertAt(const QByteArray &data, QTextCursor &cursor);
 
+// The plain text of the RTF, exactly what readDocument() followed by
+// QTextDocument::toPlainText() gives, without building a document (conversion
+// to text). `result`, when given, tells whether the data was RTF.
+QString plainText(const QByteArray &data, ReadResult *result = nullptr);
+
 } // namespace rtf

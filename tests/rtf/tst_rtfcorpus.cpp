@@ -1,6 +1,6 @@
 // Real RTF files written by other programs: each loads (files that are not RTF
-// are refused), and its words, list labels included, are those LibreOffice
-// extracts from it.
+// are refused), its words, list labels included, are those LibreOffice extracts
+// from it, and reading it as plain text gives the document's text.
 
 #include "rtf/RtfModel.h"
 #include "rtf/RtfReader.h"
@@ -129,6 +129,7 @@ void TstRtfCorpus::file()
         return;
     }
     QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(rtf::plainText(data), doc.toPlainText()); // the text-only reading agrees
 
     const QString oracle = kOracle + QLatin1Char('/') + name + QStringLiteral(".lo.txt");
     if (!QFile::exists(oracle)) { // the reference program could not read it

@@ -125,6 +125,8 @@ private slots:
     void insertAtCursor();
     void damagedInput_data();
     void damagedInput();
+    void plainTextIsTheDocumentsText_data();
+    void plainTextIsTheDocumentsText();
 };
 
 void TstRtfReader::refusesWhatIsNotRtf_data()
@@ -636,6 +638,35 @@ void TstRtfReader::damagedInput()
     const rtf::ReadResult r = rtf::readDocument(data, &doc);
     QVERIFY(r.ok);
     QVERIFY2(doc.toPlainText().contains(mustContain), qPrintable(doc.toPlainText().left(200)));
+}
+
+void TstRtfReader::plainTextIsTheDocumentsText_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray row = "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row";
+    QTest::newRow("paragraphs and breaks") << QByteArray("a\\line b\\~c\\par\\par d\\u8233?e\\u64976?f\\par");
+    QTest::newRow("table first and last") << row + row;
+    QTest::newRow("tables back to back") << row + "\\pard\\par" + row + "\\pard x\\par" + row;
+    QTest::newRow("ragged and merged rows")
+        << QByteArray("\\trowd\\cellx1000\\cellx3000\\intbl a\\cell b\\cell\\row"
+                      "\\trowd\\clvmgf\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\intbl c\\cell d\\cell e\\cell f\\cell\\row"
+                      "\\trowd\\clvmrg\\cellx1000\\clmgf\\cellx2000\\clmrg\\cellx3000\\intbl g\\cell h\\cell i\\cell\\row"
+                      "\\pard end\\par");
+    QTest::newRow("nested, cut short")
+        << QByteArray("\\trowd\\cellx5000\\intbl\\itap1 x\\par\\intbl\\itap2 p\\nestcell q\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}\\intbl\\itap3 deep\\nestcell");
+    QTest::newRow("pictures") << "a{\\pict\\pngblip " + pngBytes(2, 2).toHex() + "}{\\pict\\wmetafile8 00}{\\pict}b";
+}
+
+void TstRtfReader::plainTextIsTheDocumentsText()
+{
+    QFETCH(QByteArray, body);
+    const QByteArray data = rtfDoc(body);
+    rtf::ReadResult r;
+    QCOMPARE(rtf::plainText(data, &r), read(data)->toPlainText());
+    QVERIFY(r.ok);
+    QCOMPARE(rtf::plainText("not rtf", &r), QString());
+    QVERIFY(!r.ok);
 }
 
 QTEST_GUILESS_MAIN(TstRtfReader)

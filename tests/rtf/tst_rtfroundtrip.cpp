@@ -24,7 +24,7 @@ namespace {
 class RandomDoc
 {
 public:
-    explicit RandomDoc(quint32 seed) : m_rng(seed) {}
+    explicit RandomDoc(quint32 seed, bool withTable = true) : m_rng(seed), m_withTable(withTable) {}
 
     void build(QTextDocument &doc)
     {
@@ -36,7 +36,7 @@ public:
 
         QTextCursor c(&doc);
         const int paragraphs = 8 + pick(10);
-        const int tableAt = pick(paragraphs);
+        const int tableAt = m_withTable ? pick(paragraphs) : -1;
         for (int p = 0; p < paragraphs; ++p) {
             if (p)
                 c.insertBlock(blockFormat());
@@ -259,6 +259,7 @@ private:
     }
 
     QRandomGenerator m_rng;
+    bool m_withTable;
 };
 
 QString corpusDir() { return QStringLiteral(QUILLET_SHARED_DIR "/corpus/rtf"); }
@@ -280,6 +281,9 @@ private slots:
     void randomDocuments();
     void documentInfo();
     void footnotesAndFields();
+    void nestedTables();
+    void selections_data();
+    void selections();
     void corpus_data();
     void corpus();
 };
@@ -373,6 +377,67 @@ void TstRtfRoundTrip::footnotesAndFields()
     const QString diff = docdesc::firstDifference(docdesc::describe(doc), docdesc::describe(back));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(QString::fromLatin1(rtf::writeDocument(&back)), QString::fromLatin1(rtf));
+}
+
+void TstRtfRoundTrip::nestedTables()
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    QTextCursor c(&doc);
+    c.insertText(QStringLiteral("before"));
+    QTextTableFormat tf;
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 120), QTextLength(QTextLength::FixedLength, 200)});
+    QTextTable *outer = c.insertTable(2, 2, tf);
+    outer->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("outer"));
+    QTextCursor in = outer->cellAt(0, 1).firstCursorPosition();
+    in.insertText(QStringLiteral("above"));
+    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 90), QTextLength(QTextLength::FixedLength, 90)});
+    QTextTable *inner = in.insertTable(2, 2, tf);
+    for (int r = 0; r < 2; ++r) {
+        for (int k = 0; k < 2; ++k)
+            inner->cellAt(r, k).firstCursorPosition().insertText(QStringLiteral("in%1%2").arg(r).arg(k));
+    }
+    QTextCursor item = outer->cellAt(1, 0).firstCursorPosition();
+    item.insertText(QStringLiteral("one"));
+    item.createList(QTextListFormat::ListDecimal);
+    item.insertBlock();
+    item.insertText(QStringLiteral("two"));
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringLiteral("after"));
+
+    QTextDocument back;
+    QVERIFY(rtf::readDocument(rtf::writeDocument(&doc), &back).ok);
+    const QString diff = docdesc::firstDifference(docdesc::describe(doc), docdesc::describe(back));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TstRtfRoundTrip::selections_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 100; seed < 120; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TstRtfRoundTrip::selections()
+{
+    // A copied selection pasted into an empty document brings exactly its characters.
+    QFETCH(quint32, seed);
+    QTextDocument doc;
+    RandomDoc(seed, false).build(doc);
+    QRandomGenerator rng(seed);
+    const int last = doc.characterCount() - 1;
+    int from = int(rng.bounded(last));
+    int to = from + int(rng.bounded(last - from + 1));
+    QTextCursor sel(&doc);
+    sel.setPosition(from);
+    sel.setPosition(to, QTextCursor::KeepAnchor);
+    QTextDocument pasted;
+    QTextCursor at(&pasted);
+    QVERIFY(rtf::insertAt(rtf::writeRange(&doc, from, to), at).ok);
+    // toPlainText() shows paragraph marks as \n and no-break spaces as spaces.
+    const QString selected = sel.selectedText().replace(QChar::ParagraphSeparator, u'\n').replace(QChar::Nbsp, u' ');
+    const QString diff = docdesc::textDifference(selected, pasted.toPlainText());
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TstRtfRoundTrip::corpus_data()

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/*.cpp) with clang in build-fuzz/ and runs each
+# on the real RTF files of the shared corpus as seeds.
+#   scripts/fuzz.sh [SECONDS]   total run time, split between the targets (default 60)
+# Exits non-zero when a target crashes; the input that did it is kept in build-fuzz/crashes/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+total=${1:-60}
+if ! command -v clang++ >/dev/null 2>&1; then
+    echo "fuzz.sh: clang++ not found, nothing fuzzed" >&2
+    exit 0
+fi
+shared=$(cd "${QUILLET_SHARED_DIR:-../shared}" 2>/dev/null && pwd || true)
+
+targets=()
+for f in fuzz/*.cpp; do
+    [ -e "$f" ] && targets+=("$(basename "$f" .cpp)")
+done
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "fuzz.sh: no fuzz targets" >&2
+    exit 0
+fi
+
+# The library is instrumented too, so libFuzzer sees the reader's own branches.
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"
+
+per=$(( total / ${#targets[@]} ))
+[ "$per" -lt 1 ] && per=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p build-fuzz/crashes
+
+status=0
+for t in "${targets[@]}"; do
+    mkdir -p "$work/$t/seeds" "$work/$t/out"
+    if [ -n "$shared" ]; then
+        cp "$shared"/corpus/rtf/*.rtf "$work/$t/seeds/" 2>/dev/null || true
+    fi
+    echo "fuzz.sh: $t for ${per}s"
+    if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        "build-fuzz/bin/$t" "$work/$t/seeds" -max_total_time="$per" -max_len=32768 -timeout=20 \
+        -rss_limit_mb=2048 -artifact_prefix="$work/$t/out/" -print_final_stats=1 >"$work/$t/log" 2>&1; then
+        status=1
+        cp "$work/$t/out/"* build-fuzz/crashes/ 2>/dev/null || true
+        tail -n 60 "$work/$t/log" >&2
+        echo "fuzz.sh: $t FAILED; inputs kept in build-fuzz/crashes/" >&2
+    else
+        grep -E "stat::number_of_executed_units|cov:" "$work/$t/log" | tail -n 2 || true
+    fi
+done
+exit $status

@@ -1,0 +1,104 @@
+#include "rtf/RtfReader.h"
+
+#include "rtf/RtfDocBuilder.h"
+#include "rtf/RtfParser.h"
+
+#include <QCoreApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+
+namespace rtf {
+
+namespace {
+
+qsizetype rtfStart(const QByteArray &data)
+{
+    qsizetype i = 0;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+        ++i;
+    return i;
+}
+
+ReadResult refuse(const QByteArray &data)
+{
+    if (data.trimmed().isEmpty())
+        return {false, QCoreApplication::translate("rtf", "The file is empty; it holds no rich text.")};
+    return {false, QCoreApplication::translate("rtf", "The file is not rich text (RTF): it does not begin with {\\rtf.")};
+}
+
+} // namespace
+
+bool looksLikeRtf(const QByteArray &data)
+{
+    return QByteArrayView(data).sliced(rtfStart(data)).startsWith("{\\rtf");
+}
+
+ReadResult readDocument(const QByteArray &data, QTextDocument *doc)
+{
+    if (!doc)
+        return {false, QStringLiteral("No document to read into.")};
+    if (!looksLikeRtf(data))
+        return refuse(data);
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    QMap<int, QVariant> props;
+    {
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        detail::DocBuilder builder(cursor, true);
+        detail::Parser parser(data, rtfStart(data), builder, true);
+        parser.run();
+        props = parser.documentProperties();
+        cursor.endEditBlock();
+    }
+    if (!props.isEmpty()) {
+        QTextFrameFormat ff = doc->rootFrame()->frameFormat();
+        for (auto it = props.constBegin(); it != props.constEnd(); ++it)
+            ff.setProperty(it.key(), it.value());
+        doc->rootFrame()->setFrameFormat(ff);
+    }
+    doc->setUndoRedoEnabled(undo);
+    return {true, {}};
+}
+
+ReadResult insertAt(const QByteArray &data, QTextCursor &cursor)
+{
+    if (cursor.isNull() || !cursor.document())
+        return {false, QStringLiteral("No document to read into.")};
+    if (!looksLikeRtf(data))
+        return refuse(data);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    {
+        QTextCursor work(cursor);
+        detail::DocBuilder builder(work, false);
+        detail::Parser parser(data, rtfStart(data), builder, false);
+        parser.run();
+        cursor = builder.cursor();
+    }
+    cursor.endEditBlock();
+    return {true, {}};
+}
+
+QString plainText(const QByteArray &data, ReadResult *result)
+{
+    if (!looksLikeRtf(data)) {
+        if (result)
+            *result = refuse(data);
+        return {};
+    }
+    QString text;
+    text.reserve(data.size() / 2);
+    detail::DocBuilder builder(&text);
+    detail::Parser parser(data, rtfStart(data), builder, true);
+    parser.run();
+    if (result)
+        *result = {true, {}};
+    return text;
+}
+
+} // namespace rtf
