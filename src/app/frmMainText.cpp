@@ -231,9 +231,12 @@ void frmMainText::Load(const QString &commandLine)
     UpdateSelectionCommands();
 
     if (!commandLine.isEmpty()) {
-        CurrentFileName = commandLinePath(commandLine);
-        if (FileExists(CurrentFileName))
-            DocumentCommands::LoadDocumentFile(*this, LoadRoute::CommandLine, CurrentFileName);
+        // A missing file is not an error: a later Save writes to the name given.
+        const QString path = commandLinePath(commandLine);
+        if (FileExists(path))
+            DocumentCommands::LoadDocumentFile(*this, LoadRoute::CommandLine, path);
+        else
+            CurrentFileName = path;
     }
 
     ShowFileLabel();

@@ -43,6 +43,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void missingCommandLineFileIsSavedWithoutAsking();
+    void damagedCommandLineFileLendsNoName();
     void saveQuestion_data();
     void saveQuestion();
     void newResetsTypingFormat();
@@ -181,6 +182,16 @@ void TestMainWindow::missingCommandLineFileIsSavedWithoutAsking()
     QVERIFY(m_env->dialogs.fileRequests.isEmpty());
     QCOMPARE(readAll(path), QStringLiteral("fresh"));
     QVERIFY(!w->Text1->DataChanged());
+}
+
+void TestMainWindow::damagedCommandLineFileLendsNoName()
+{
+    const QString path = m_env->path(QStringLiteral("damaged.rtf"));
+    writeFile(path, "not rich text at all");
+    auto w = makeWindow(path);
+    QCOMPARE(w->CurrentFileName, QStringLiteral("Untitled"));
+    QCOMPARE(w->windowTitle(), kUntitledTitle);
+    QVERIFY(m_env->dialogs.asked.isEmpty());
 }
 
 // One row per situation of the save question, for New and for the close.
