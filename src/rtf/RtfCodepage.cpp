@@ -171,19 +171,6 @@ std::unique_ptr<ByteDecoder::Table> buildTable(int cp)
 
 } // namespace
 
-bool isSupportedCodePage(int codePage)
-{
-    if (codePage == kCodePageUtf8 || codePage == kCodePageSymbol)
-        return true;
-    if (codePage <= 0 || codePage > 65535)
-        return false;
-    iconv_t c = openIconv(codePage);
-    if (c == iconv_t(-1))
-        return false;
-    iconv_close(c);
-    return true;
-}
-
 // Double-byte pairs convert through iconv once and are remembered by the
 // decoder, so no state is shared between threads.
 struct ByteDecoder::DbcsCache {
@@ -210,12 +197,24 @@ ByteDecoder::DbcsCache &ByteDecoder::dbcsCacheFor(int cp)
 ByteDecoder::ByteDecoder() { m_table = tableFor(1252); m_codePage = 1252; }
 ByteDecoder::~ByteDecoder() = default;
 
+bool isKnownCodePage(int cp)
+{
+    switch (cp) {
+    case 437: case 708: case 720: case 737: case 775: case 850: case 852: case 855: case 857:
+    case 860: case 861: case 862: case 863: case 864: case 865: case 866: case 869: case 874:
+    case 932: case 936: case 949: case 950: case 1361: case kCodePageUtf8: case kCodePageSymbol:
+        return true;
+    default:
+        return (cp >= 1250 && cp <= 1258) || (cp >= 10000 && cp <= 10081);
+    }
+}
+
 void ByteDecoder::setCodePage(int codePage, QString &out)
 {
     if (codePage == m_codePage)
         return;
     flush(out);
-    if (codePage <= 0 || codePage > 65535)
+    if (!isKnownCodePage(codePage)) // also keeps the table cache small
         codePage = 1252;
     m_codePage = codePage;
     m_table = tableFor(codePage);

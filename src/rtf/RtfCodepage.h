@@ -19,8 +19,8 @@ inline constexpr int kCodePageSymbol = 42; // font charset 2: bytes map to U+F00
 // "use the document's code page" (1, 256 or unknown).
 int codePageForCharset(int charset);
 
-// True when glibc can convert the code page (Windows numbers, 10000, 437, 65001...).
-bool isSupportedCodePage(int codePage);
+// The code pages RTF files name: Windows, DOS, Mac, UTF-8. Others read as 1252.
+bool isKnownCodePage(int codePage);
 
 // A decoder for one code page at a time. Lead bytes of double-byte pages and
 // partial UTF-8 sequences wait for the next byte, even across calls.
@@ -42,7 +42,6 @@ public:
 
     // An incomplete multi-byte character at the end becomes U+FFFD.
     void flush(QString &out);
-    bool hasPending() const { return m_pendingCount > 0; }
     void clearPending() { m_pendingCount = 0; }
 
     struct Table; // per code page, shared, built once

@@ -313,8 +313,21 @@ QTextList *DocBuilder::listFor(const ListRef &ref, bool &startNew)
         it = m_lists.erase(it);
     }
     auto it = m_lists.find(std::make_pair(ref.key, ref.level));
-    if (it != m_lists.end())
-        return it->second;
+    if (it == m_lists.end()) {
+        startNew = true;
+        return nullptr;
+    }
+    // Qt marks every block of a list changed whenever one joins it, so a list
+    // costs the square of its length. Very long lists go on in a fresh QTextList
+    // that carries the number it starts from.
+    OpenList &open = it->second;
+    const int count = open.list->count();
+    const int cap = m_listWork < 4000000 ? 2000 : 64;
+    if (count < cap) {
+        m_listWork += count;
+        return open.list;
+    }
+    m_chunkOffset = open.offset + count;
     startNew = true;
     return nullptr;
 }
@@ -323,6 +336,10 @@ void DocBuilder::startList(QTextCursor &cursor, const ListRef &ref)
 {
     const auto key = std::make_pair(ref.key, ref.level);
     QTextListFormat format = m_listFormats[std::size_t(ref.format)];
+    const int offset = m_chunkOffset;
+    m_chunkOffset = 0;
+    if (offset > 0)
+        format.setProperty(ListStartAt, format.intProperty(ListStartAt) + offset);
     if (ref.levelTexts >= 0) {
         // Numbers of the levels above are fixed for the life of this list: a
         // higher-level item starts a new one.
@@ -341,7 +358,7 @@ void DocBuilder::startList(QTextCursor &cursor, const ListRef &ref)
                     int number = t.levels[std::size_t(k)].start;
                     auto parent = m_lists.find(std::make_pair(ref.key, k));
                     if (parent != m_lists.end())
-                        number += std::max(parent->second->count() - 1, 0);
+                        number += parent->second.offset + std::max(parent->second.list->count() - 1, 0);
                     out += formatNumber(number, t.levels[std::size_t(k)].kind);
                 }
                 return out;
@@ -353,9 +370,9 @@ void DocBuilder::startList(QTextCursor &cursor, const ListRef &ref)
         }
     }
     QTextList *list = cursor.createList(format);
-    m_lists.emplace(key, list);
+    m_lists[key] = OpenList{list, offset};
     if (m_listKeys[std::size_t(ref.key)].source == 0)
-        m_legacyLists.emplace(key, list);
+        m_legacyLists[key] = list;
 }
 
 

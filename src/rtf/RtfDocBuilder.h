@@ -105,7 +105,6 @@ private:
     int m_slot;                // what the cursor's block is ready for (see the .cpp)
     const std::vector<QColor> *m_colors = nullptr;
     QString *m_text = nullptr;
-    bool m_emittedAny = false;
     bool m_lastEndedByMark = false;
     QTextBlockFormat m_startBlockFormat;
     QTextCharFormat m_startCharFormat;
@@ -120,7 +119,13 @@ private:
     };
     std::vector<ListKeyDef> m_listKeys;
     std::map<std::tuple<int, int, int>, int> m_listKeyIndex;
-    std::map<std::pair<int, int>, QTextList *> m_lists; // (key, level) -> list
+    struct OpenList {
+        QTextList *list = nullptr;
+        int offset = 0; // items of the same list in earlier QTextLists
+    };
+    std::map<std::pair<int, int>, OpenList> m_lists; // (key, level) -> list
+    qint64 m_listWork = 0;  // blocks Qt has revisited for list additions so far
+    int m_chunkOffset = 0;
     std::map<std::pair<int, int>, QTextList *> m_legacyLists; // the \pn ones among them
 
     std::vector<std::unique_ptr<TableBuf>> m_tables; // open tables, outermost first

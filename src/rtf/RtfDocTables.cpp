@@ -148,6 +148,9 @@ bool addsNothing(const CellBuf &c)
 
 QTextFrameFormat::BorderStyle borderStyle() { return QTextFrameFormat::BorderStyle_Solid; }
 
+// Word draws its thinnest lines (a half point is 10 twips) one pixel wide.
+qreal borderPx(int twips) { return twips > 0 ? std::max<qreal>(1.0, twipsToPx(twips)) : 0.0; }
+
 } // namespace
 
 QBrush DocBuilder::borderBrush(const BorderSide &side) const
@@ -178,7 +181,7 @@ void DocBuilder::emitTable(QTextCursor &cursor, TableBuf &t, int &slot)
     }
     const bool cellBorders = anyBorder && !uniform;
     tf.setBorderCollapse(true);
-    tf.setBorder(anyBorder ? (uniform ? twipsToPx(firstSide.width) : 1) : 0);
+    tf.setBorder(anyBorder ? (uniform ? borderPx(firstSide.width) : 1) : 0);
     tf.setBorderStyle(borderStyle());
     if (anyBorder && uniform)
         tf.setBorderBrush(borderBrush(firstSide));
@@ -225,10 +228,10 @@ void DocBuilder::emitTable(QTextCursor &cursor, TableBuf &t, int &slot)
         }
         if (cellBorders) {
             const BorderSide *b = p.def->borders;
-            cf.setTopBorder(twipsToPx(b[0].width));
-            cf.setLeftBorder(twipsToPx(b[1].width));
-            cf.setBottomBorder(twipsToPx(b[2].width));
-            cf.setRightBorder(twipsToPx(b[3].width));
+            cf.setTopBorder(borderPx(b[0].width));
+            cf.setLeftBorder(borderPx(b[1].width));
+            cf.setBottomBorder(borderPx(b[2].width));
+            cf.setRightBorder(borderPx(b[3].width));
             cf.setTopBorderStyle(borderStyle());
             cf.setLeftBorderStyle(borderStyle());
             cf.setBottomBorderStyle(borderStyle());

@@ -529,11 +529,19 @@ void Parser::prepareParagraph()
 {
     const State &s = top();
     m_bodyDecoder.flush(m_para.text);
-    m_para.blockFormat = blockFormatIndex(s.para, m_pageBreakPending || s.para.pagebb, m_sectionPending);
+    m_para.list = listFor(s.para);
+    if (m_lastListUnnumbered && s.para.fi < 0) {
+        // A list level without a number (outline headings): its empty label and
+        // tab take the hanging part, so the text starts at the left indent.
+        ParaProps p = s.para;
+        p.fi = 0;
+        m_para.blockFormat = blockFormatIndex(p, m_pageBreakPending || p.pagebb, m_sectionPending);
+    } else {
+        m_para.blockFormat = blockFormatIndex(s.para, m_pageBreakPending || s.para.pagebb, m_sectionPending);
+    }
     m_pageBreakPending = m_sectionPending = false;
     m_markStart = -1;
     m_para.charFormat = s.chr == m_runProps && m_runFormat >= 0 ? m_runFormat : charFormatIndex(s.chr);
-    m_para.list = listFor(s.para);
 }
 
 void Parser::endParagraph(int how)

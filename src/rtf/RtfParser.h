@@ -74,7 +74,6 @@ private:
     void destText(const char *p, std::size_t n);
     void fontTableText(State &s, const char *p, std::size_t n);
     void finishFontName(int number);
-    void styleText(const char *p, std::size_t n);
     void colorSeparator();
     void headerWord(const Token &t);
     void pnWord(const Token &t);
@@ -82,7 +81,6 @@ private:
     void endPicture(State &s);
     void endField(const State &s);
     void renumberAsEndnote();
-    void endListLevel(State &s);
     void parseFieldInstruction(FieldRec &f) const;
 
     // document text (RtfParser.cpp)
@@ -93,7 +91,6 @@ private:
     void bodyChar(char16_t c);
     void sinkChar(char16_t c);
     void bodyWord(const Token &t);
-    void insertPicture(const CharProps &chr);
     int paragraphLevel(const ParaProps &p) const;
     void prepareParagraph();
     void ensureRun();
@@ -158,9 +155,7 @@ private:
     int m_overrideList = 0, m_overrideLs = 0;
     std::vector<FieldRec> m_fields;
     PictRec m_pict;
-    bool m_inPict = false;
     QString m_destText;
-    QDateTime m_infoTime;
     int m_timeParts[6] = {};
     QString m_shapeName;
 
@@ -190,9 +185,11 @@ private:
     QHash<QByteArray, ListRef> m_listCache;
     QHash<int, int> m_listTemplateIndex; // \ls -> ListTemplate
     QHash<int, int> m_listById;          // \listid -> index in m_lists
+    std::size_t m_listsIndexed = 0;
     ParaProps m_lastListProps;
     ListRef m_lastList;
     bool m_lastListValid = false;
+    bool m_lastListUnnumbered = false; // in a list-table list at a level without numbers
     int m_imageCounter = 0;
 
     // document level

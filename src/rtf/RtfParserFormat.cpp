@@ -318,6 +318,7 @@ ListRef Parser::listFor(const ParaProps &p)
     // Paragraphs of a list come in a row with the same properties.
     if (m_lastListValid && p == m_lastListProps)
         return m_lastList;
+    m_lastListUnnumbered = false;
     m_lastList = findList(p);
     m_lastListProps = p;
     m_lastListValid = true;
@@ -331,10 +332,11 @@ ListRef Parser::findList(const ParaProps &p)
     QString before, after;
     if (p.ls > 0 && m_overrides.contains(p.ls)) {
         const int listId = m_overrides.value(p.ls);
-        if (m_listById.size() != qsizetype(m_lists.size())) {
+        if (m_listsIndexed != m_lists.size()) {
             m_listById.clear();
             for (std::size_t i = 0; i < m_lists.size(); ++i)
                 m_listById.insert(m_lists[i].id, int(i)); // the last of equal ids wins
+            m_listsIndexed = m_lists.size();
         }
         auto found = m_listById.constFind(listId);
         if (found == m_listById.constEnd())
@@ -379,8 +381,10 @@ ListRef Parser::findList(const ParaProps &p)
         after = string(p.pnTextAfter);
         keyId = p.pnKind;
     }
-    if (kind == ListKind::None)
+    if (kind == ListKind::None) {
+        m_lastListUnnumbered = keySource == 1;
         return {};
+    }
 
     ListRef ref;
     ref.key = m_builder.listKey(keySource, keyId, keySource == 0 ? int(kind) : 0);

@@ -274,6 +274,11 @@ void Parser::endDestination(State &s, State &parent)
     case Dest::ListOverride:
         if (m_overrideLs > 0 && m_overrides.size() < 100000)
             m_overrides.insert(m_overrideLs, m_overrideList);
+        m_lastListValid = false;
+        break;
+    case Dest::ListTable:
+        m_listsIndexed = 0; // ids read since
+        m_lastListValid = false;
         break;
     case Dest::Pict:
         endPicture(parent);

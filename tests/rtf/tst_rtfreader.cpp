@@ -338,6 +338,10 @@ void TstRtfReader::paragraphFormat_data()
                                       << QVariant(QStringLiteral("\\brdrb\\brdrs\\brdrw10"));
     QTest::newRow("shading") << QByteArray("\\cbpat1 x\\par") << int(QTextFormat::BackgroundBrush)
                              << QVariant(QBrush(QColor(255, 0, 0)));
+    QTest::newRow("unnumbered list level: text at the indent")
+        << QByteArray("{\\*\\listtable{\\list{\\listlevel\\levelnfc255{\\leveltext\\'00;}}\\listid1}}"
+                      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\ls1\\fi-432 x\\par")
+        << int(QTextFormat::TextIndent) << QVariant();
     QTest::newRow("format at the mark counts") << QByteArray("x\\qc\\par") << int(QTextFormat::BlockAlignment)
                                                << QVariant(int(Qt::AlignHCenter));
 }
@@ -568,35 +572,30 @@ void TstRtfReader::footnotes()
 void TstRtfReader::insertAtCursor_data()
 {
     QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("anchor"); // the cursor selects [anchor, 2) of "XYZ"
     QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("expected"); // "XYZ" with the cursor after Y, "Y" selected when "sel"
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("inline") << QByteArray("{\\rtf1 ab}") << true << QStringLiteral("XYabZ");
-    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 a\\par b}") << true << QStringLiteral("XYa\nbZ");
-    QTest::newRow("trailing mark breaks") << QByteArray("{\\rtf1 a\\par}") << true << QStringLiteral("XYa\nZ");
-    QTest::newRow("not rtf leaves the text") << QByteArray("plain") << false << QStringLiteral("XYZ");
+    QTest::newRow("inline") << QByteArray("{\\rtf1 ab}") << 2 << true << QStringLiteral("XYabZ");
+    QTest::newRow("paragraphs") << QByteArray("{\\rtf1 a\\par b}") << 2 << true << QStringLiteral("XYa\nbZ");
+    QTest::newRow("trailing mark breaks") << QByteArray("{\\rtf1 a\\par}") << 2 << true << QStringLiteral("XYa\nZ");
+    QTest::newRow("selection replaced") << QByteArray("{\\rtf1 q}") << 1 << true << QStringLiteral("XqZ");
+    QTest::newRow("not rtf leaves the text") << QByteArray("plain") << 1 << false << QStringLiteral("XYZ");
 }
 
 void TstRtfReader::insertAtCursor()
 {
     QFETCH(QByteArray, data);
+    QFETCH(int, anchor);
     QFETCH(bool, ok);
     QFETCH(QString, expected);
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("XYZ"));
     QTextCursor c(&doc);
-    c.setPosition(2);
+    c.setPosition(anchor);
+    c.setPosition(2, QTextCursor::KeepAnchor);
     QCOMPARE(rtf::insertAt(data, c).ok, ok);
     QCOMPARE(doc.toPlainText(), expected);
-
-    // A selection is replaced.
-    QTextDocument doc2;
-    doc2.setPlainText(QStringLiteral("XqqZ"));
-    QTextCursor sel(&doc2);
-    sel.setPosition(1);
-    sel.setPosition(3, QTextCursor::KeepAnchor);
-    rtf::insertAt("{\\rtf1 Y}", sel);
-    QCOMPARE(doc2.toPlainText(), QStringLiteral("XYZ"));
 }
 
 void TstRtfReader::damagedInput_data()
