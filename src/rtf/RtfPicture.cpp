@@ -12,7 +12,7 @@ namespace rtf::detail {
 
 namespace {
 
-constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+constexpr qint64 kMaxPixels = 16LL * 1024 * 1024; // a 4096 x 4096 picture; a small file may claim far more
 
 quint32 le32(const QByteArray &d, int at)
 {
