@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
         t.restart();
         const int lines = box.lineCount();
         const double layoutS = t.nsecsElapsed() / 1e9;
-        std::printf("%s: %.2f MB  load %.3f s (%.1f MB/s)  save %.3f s (%.1f MB/s)  full layout %.3f s (%d lines)  "
+        std::printf("%s: %.2f MB  load %.3f s (%.1f MB/s)  save %.3f s (%.1f MB/s)  line count %.3f s (%d lines)  "
                     "peak %ld MB\n",
                     qPrintable(QFileInfo(path).fileName()), mb, loadS, mb / loadS, saveS, mb / saveS, layoutS, lines,
                     peakRssKb() / 1024);
