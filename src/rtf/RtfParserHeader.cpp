@@ -126,9 +126,12 @@ bool Parser::destinationWord(const Token &t, bool fresh)
         const QByteArray raw = captureGroup();
         if (raw.contains("\\ftnalt"))
             renumberAsEndnote();
-        if (!raw.isEmpty())
-            DocBuilder::setOnLastCharacter(m_para, m_builder.charFormats(), CharFootnoteRtf,
-                                           QString::fromLatin1(raw));
+        if (raw.isEmpty())
+            return true;
+        if (m_para.text.isEmpty())
+            bodyChar(0x200B); // a note with no character before it rides on an invisible one
+        DocBuilder::setOnLastCharacter(m_para, m_builder.charFormats(), CharFootnoteRtf,
+                                       QString::fromLatin1(raw));
         m_runFormat = -1;
         return true;
     }

@@ -567,6 +567,9 @@ void TstRtfReader::footnotes()
     QCOMPARE(mark.stringProperty(rtf::CharFootnoteRtf),
              QStringLiteral("{\\footnote\\pard{\\super\\chftn} note}"));
     QVERIFY(formatAt(*doc, QStringLiteral("i")).hasProperty(rtf::CharFootnoteRtf)); // an endnote, counted apart
+
+    const auto bare = read(rtfDoc("{\\footnote first}x\\par"));
+    QVERIFY(formatAt(*bare, QStringLiteral("\u200B")).hasProperty(rtf::CharFootnoteRtf)); // kept all the same
 }
 
 void TstRtfReader::insertAtCursor_data()
