@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The text-only reading must give exactly the text of the document.
     QTextDocument doc;
-    if (rtf::readDocument(bytes, &doc).ok && rtf::plainText(bytes) != doc.toPlainText())
+    if (rtf::readDocument(bytes, &doc).ok && rtf::plainText(bytes) != rtf::documentText(doc))
         __builtin_trap();
 
     QTextDocument pasted;

@@ -77,6 +77,25 @@ int convertFiles(const QStringList &arguments, QTextStream &err)
             ++failures;
             continue;
         }
+        // Rich text to plain text needs no document: the reader's text-only pass gives the
+        // characters the document would hold, which the plain-text save then writes.
+        if (format == QLatin1String("txt") && fileio::fileTypeOf(file) == fileio::FileType::RichText) {
+            QFile f(file);
+            rtf::ReadResult r{false, f.errorString()};
+            const QString text = f.open(QIODevice::ReadOnly) ? rtf::plainText(f.readAll(), &r) : QString();
+            if (!r.ok) {
+                err << "quillet: " << file << ": " << r.error << '\n';
+                ++failures;
+                continue;
+            }
+            const fileio::SaveResult saved =
+                fileio::atomicWrite(target, fileio::encodePlainText(text, fileio::kPlatformLineBreak));
+            if (!saved.ok()) {
+                err << "quillet: " << target << ": " << fileio::saveFailureMessage(saved) << '\n';
+                ++failures;
+            }
+            continue;
+        }
         QTextDocument doc;
         doc.setUndoRedoEnabled(false);
         fileio::LineBreak lineBreak;

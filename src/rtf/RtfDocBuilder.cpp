@@ -222,7 +222,8 @@ void DocBuilder::emitItemText(Item &item, int &slot)
 
 void DocBuilder::emitParaText(const Para &para, int &slot)
 {
-    // What QTextDocument::toPlainText() would show of this paragraph.
+    // What documentText() would give of this paragraph: separators become line breaks,
+    // every other character (no-break spaces included) stays.
     if (slot == Used)
         m_text->append(QLatin1Char('\n'));
     slot = Used;
@@ -234,9 +235,6 @@ void DocBuilder::emitParaText(const Para &para, int &slot)
         switch (*p) {
         case QChar::LineSeparator: case QChar::ParagraphSeparator: case 0xFDD0: case 0xFDD1:
             *p = u'\n';
-            break;
-        case QChar::Nbsp:
-            *p = u' ';
             break;
         default:
             break;

@@ -84,6 +84,21 @@ ReadResult insertAt(const QByteArray &data, QTextCursor &cursor)
     return {true, {}};
 }
 
+QString documentText(const QTextDocument &doc)
+{
+    QString text = doc.toRawText();
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case QChar::LineSeparator: case QChar::ParagraphSeparator: case 0xFDD0: case 0xFDD1:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 QString plainText(const QByteArray &data, ReadResult *result)
 {
     if (!looksLikeRtf(data)) {

@@ -26,9 +26,13 @@ ReadResult readDocument(const QByteArray &data, QTextDocument *doc);
 // Document-level data is ignored.
 ReadResult insertAt(const QByteArray &data, QTextCursor &cursor);
 
-// The plain text of the RTF, exactly what readDocument() followed by
-// QTextDocument::toPlainText() gives, without building a document (conversion
-// to text). `result`, when given, tells whether the data was RTF.
+// The text of a document with paragraph, line and cell breaks as "\n" and every
+// other character kept (unlike QTextDocument::toPlainText, no-break spaces stay).
+QString documentText(const QTextDocument &doc);
+
+// The plain text of the RTF, exactly documentText() of what readDocument() builds,
+// without building a document (conversion to text). `result`, when given, tells
+// whether the data was RTF.
 QString plainText(const QByteArray &data, ReadResult *result = nullptr);
 
 } // namespace rtf

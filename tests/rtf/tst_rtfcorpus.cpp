@@ -129,7 +129,7 @@ void TstRtfCorpus::file()
         return;
     }
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(rtf::plainText(data), doc.toPlainText()); // the text-only reading agrees
+    QCOMPARE(rtf::plainText(data), rtf::documentText(doc)); // the text-only reading agrees
 
     const QString oracle = kOracle + QLatin1Char('/') + name + QStringLiteral(".lo.txt");
     if (!QFile::exists(oracle)) { // the reference program could not read it

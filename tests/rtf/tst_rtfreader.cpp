@@ -665,7 +665,7 @@ void TstRtfReader::plainTextIsTheDocumentsText()
     QFETCH(QByteArray, body);
     const QByteArray data = rtfDoc(body);
     rtf::ReadResult r;
-    QCOMPARE(rtf::plainText(data, &r), read(data)->toPlainText());
+    QCOMPARE(rtf::plainText(data, &r), rtf::documentText(*read(data)));
     QVERIFY(r.ok);
     QCOMPARE(rtf::plainText("not rtf", &r), QString());
     QVERIFY(!r.ok);

@@ -1,0 +1,89 @@
+#include "document/ConvertFiles.h"
+#include "document/FileIO.h"
+#include "rtf/RtfReader.h"
+
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+class TestConvert : public QObject
+{
+    Q_OBJECT
+private slots:
+    void convertsRichText();
+    void failuresAreReported_data();
+    void failuresAreReported();
+};
+
+namespace {
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+// Text from the fast pass equals what saving the loaded document as text writes.
+void TestConvert::convertsRichText()
+{
+    QTemporaryDir dir;
+    const QByteArray rtfBytes = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'e9\\~au\\par\\b lait\\b0\\tab x"
+                                "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard end\\par}";
+    writeFile(dir.filePath(QStringLiteral("in.rtf")), rtfBytes);
+    QString errors;
+    QTextStream err(&errors);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QDir().mkdir(out);
+    QCOMPARE(convertFiles({QStringLiteral("--convert-to"), QStringLiteral("txt"), QStringLiteral("--outdir"), out,
+                           dir.filePath(QStringLiteral("in.rtf"))},
+                          err),
+             0);
+    QTextDocument doc;
+    QVERIFY(rtf::readDocument(rtfBytes, &doc).ok);
+    QCOMPARE(readFile(out + QStringLiteral("/in.txt")),
+             fileio::documentBytes(doc, fileio::FileType::PlainText, fileio::kPlatformLineBreak));
+    QVERIFY(readFile(out + QStringLiteral("/in.txt")).contains("caf\xc3\xa9\xc2\xa0" "au"));
+
+    QCOMPARE(convertFiles({QStringLiteral("--convert-to"), QStringLiteral("rtf"), QStringLiteral("--outdir"), out,
+                           dir.filePath(QStringLiteral("in.rtf"))},
+                          err),
+             0);
+    QTextDocument again;
+    QVERIFY(rtf::readDocument(readFile(out + QStringLiteral("/in.rtf")), &again).ok);
+    QCOMPARE(again.toPlainText(), doc.toPlainText());
+    QVERIFY(errors.isEmpty());
+}
+
+void TestConvert::failuresAreReported_data()
+{
+    QTest::addColumn<QStringList>("args"); // %1 = the folder
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("not rich text") << QStringList{"--convert-to", "txt", "%1/bad.rtf"} << 1;
+    QTest::newRow("missing file") << QStringList{"--convert-to", "rtf", "%1/none.rtf"} << 1;
+    QTest::newRow("word document") << QStringList{"--convert-to", "txt", "%1/w.doc"} << 1;
+    QTest::newRow("unknown format") << QStringList{"--convert-to", "pdf", "%1/bad.rtf"} << 2;
+    QTest::newRow("no files") << QStringList{"--convert-to", "txt"} << 2;
+}
+
+void TestConvert::failuresAreReported()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("bad.rtf")), "plain words");
+    writeFile(dir.filePath(QStringLiteral("w.doc")), "binary");
+    for (QString &a : args) a = a.arg(dir.path());
+    QString errors;
+    QTextStream err(&errors);
+    QCOMPARE(convertFiles(args, err), exitCode);
+    QVERIFY(errors.startsWith(QStringLiteral("quillet: ")));
+}
+
+QTEST_MAIN(TestConvert)
+#include "tst_convert.moc"
