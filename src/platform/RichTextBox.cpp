@@ -659,7 +659,7 @@ FileResult RichTextBox::LoadFile(const QString &path, FileType type)
     if (f.error() != QFileDevice::NoError)
         return FileResult::failure(EIO, f.errorString());
     if (type == rtfText) {
-        setText(QString::fromUtf8(data));
+        setText(fileio::decodePlainText(data).text);
         return {};
     }
     rtf::ReadResult r;
