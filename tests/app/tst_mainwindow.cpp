@@ -4,6 +4,7 @@
 #include "document/DocumentState.h"
 #include "platform/RichTextBox.h"
 
+#include "../common/Files.h"
 #include "../common/TestWindow.h"
 
 #include <QAction>
@@ -16,18 +17,8 @@
 namespace {
 const QString kUntitledTitle = QStringLiteral(" Untitled - Keswin's Quillet! - (Professional Edition)");
 
-QString readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+QString readAll(const QString &path) { return QString::fromUtf8(testfiles::read(path)); }
+void writeFile(const QString &path, const QByteArray &data) { testfiles::write(path, data); }
 } // namespace
 
 class TestMainWindow : public QObject

@@ -2,6 +2,8 @@
 #include "document/FileIO.h"
 #include "rtf/RtfReader.h"
 
+#include "../common/Files.h"
+
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QtTest>
@@ -16,17 +18,8 @@ private slots:
 };
 
 namespace {
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+void writeFile(const QString &path, const QByteArray &data) { testfiles::write(path, data); }
+QByteArray readFile(const QString &path) { return testfiles::read(path); }
 } // namespace
 
 // Text from the fast pass equals what saving the loaded document as text writes.

@@ -2,6 +2,7 @@
 #include "document/DocumentCommands.h"
 #include "platform/RichTextBox.h"
 
+#include "../common/Files.h"
 #include "../common/TestWindow.h"
 
 #include <QTemporaryDir>
@@ -12,18 +13,8 @@
 namespace {
 const QString kSuffix = QStringLiteral(" - Keswin's Quillet! - (Professional Edition)");
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+QByteArray readBytes(const QString &path) { return testfiles::read(path); }
+void writeBytes(const QString &path, const QByteArray &data) { testfiles::write(path, data); }
 } // namespace
 
 class TestOpenSave : public QObject

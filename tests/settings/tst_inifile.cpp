@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "../common/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,8 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 
-    void put(const QByteArray &content)
-    {
-        QFile f(m_path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-    }
-    QByteArray contents() const
-    {
-        QFile f(m_path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void put(const QByteArray &content) { testfiles::write(m_path, content); }
+    QByteArray contents() const { return testfiles::read(m_path); }
 
 private slots:
     void init()
