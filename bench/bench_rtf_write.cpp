@@ -1,5 +1,4 @@
-// Speed of the RTF writer: reads each RTF file given (default: the ready-made benchmark
-// documents) into a QTextDocument, then writes it back several times and prints the
+// Speed of the RTF writer: reads each RTF file given into a QTextDocument, then writes it back several times and prints the
 // throughput and the process's peak memory.
 //
 //   bench_rtf_write [--runs N] [FILE...]
@@ -17,9 +16,6 @@
 #include <cstdio>
 #include <vector>
 
-#ifndef QUILLET_SHARED_DIR
-#define QUILLET_SHARED_DIR "../shared"
-#endif
 
 namespace {
 
@@ -51,8 +47,8 @@ int main(int argc, char **argv)
             files << args[i];
     }
     if (files.isEmpty()) {
-        files << QStringLiteral(QUILLET_SHARED_DIR "/bench/doc-0.1mb.rtf")
-              << QStringLiteral(QUILLET_SHARED_DIR "/bench/doc-1mb.rtf");
+        std::fprintf(stderr, "usage: bench_rtf_write [--runs N] FILE...  (bench/gen_bigdoc.py makes documents)\n");
+        return 2;
     }
 
     std::printf("%-22s %9s %9s %9s %9s %10s %9s\n", "file", "in MB", "out MB", "read s", "write s", "write MB/s",

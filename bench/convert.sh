@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"
-gen="$here/../shared/bench/gen_bigdoc.py"
+gen="$here/bench/gen_bigdoc.py"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for mb in 1 10; do

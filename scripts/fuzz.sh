@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/*.cpp) with clang in build-fuzz/ and runs each
-# on the real RTF files of the shared corpus as seeds.
+# seeded with the RTF files of tests/data.
 #   scripts/fuzz.sh [SECONDS]   total run time, split between the targets (default 60)
 # Exits non-zero when a target crashes; the input that did it is kept in build-fuzz/crashes/.
 set -euo pipefail
@@ -11,7 +11,6 @@ if ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz.sh: clang++ not found, nothing fuzzed" >&2
     exit 0
 fi
-shared=$(cd "${QUILLET_SHARED_DIR:-../shared}" 2>/dev/null && pwd || true)
 
 targets=()
 for f in fuzz/*.cpp; do
@@ -37,9 +36,7 @@ mkdir -p build-fuzz/crashes
 status=0
 for t in "${targets[@]}"; do
     mkdir -p "$work/$t/seeds" "$work/$t/out"
-    if [ -n "$shared" ]; then
-        cp "$shared"/corpus/rtf/*.rtf "$work/$t/seeds/" 2>/dev/null || true
-    fi
+    cp tests/data/rtf/*.rtf "$work/$t/seeds/"
     echo "fuzz.sh: $t for ${per}s"
     if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         "build-fuzz/bin/$t" "$work/$t/seeds" -max_total_time="$per" -max_len=32768 -timeout=20 \

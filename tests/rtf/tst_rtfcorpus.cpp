@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral(QUILLET_SHARED_DIR "/corpus/rtf");
-const QString kOracle = QStringLiteral(QUILLET_SHARED_DIR "/corpus/oracle");
+const QString kCorpus = QStringLiteral(QUILLET_TEST_DATA "/rtf");
+const QString kOracle = QStringLiteral(QUILLET_TEST_DATA "/rtf/oracle");
 
 // Not RTF at all: refused with a message.
 const QStringList kNotRtf = {

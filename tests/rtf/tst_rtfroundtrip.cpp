@@ -262,7 +262,7 @@ private:
     bool m_withTable;
 };
 
-QString corpusDir() { return QStringLiteral(QUILLET_SHARED_DIR "/corpus/rtf"); }
+QString corpusDir() { return QStringLiteral(QUILLET_TEST_DATA "/rtf"); }
 
 QByteArray readFile(const QString &path)
 {
@@ -444,8 +444,7 @@ void TstRtfRoundTrip::corpus_data()
 {
     QTest::addColumn<QString>("path");
     const QFileInfoList files = QDir(corpusDir()).entryInfoList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("The corpus is not here");
+    QVERIFY2(files.size() >= 60, qPrintable(QStringLiteral("corpus missing from ") + corpusDir()));
     for (const QFileInfo &fi : files)
         QTest::newRow(qPrintable(fi.fileName())) << fi.absoluteFilePath();
 }
