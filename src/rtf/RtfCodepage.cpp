@@ -1,5 +1,7 @@
 #include "rtf/RtfCodepage.h"
 
+#include "rtf/RtfCodepageMac.h"
+
 #include <iconv.h>
 
 #include <QByteArray>
@@ -21,6 +23,7 @@ int codePageForCharset(int charset)
     case 79: return 10003;
     case 80: return 10008;
     case 81: return 10002;
+    case 82: return 1361; // Mac Johab: the Mac has no page of its own for it
     case 83: return 10005;
     case 84: return 10004;
     case 85: return 10006;
@@ -50,7 +53,10 @@ int codePageForCharset(int charset)
 
 namespace {
 
-bool isDoubleByte(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 1361; }
+bool isDoubleByte(int cp)
+{
+    return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 1361 || detail::isMacDoubleByte(cp);
+}
 
 // glibc names to try for a code page number.
 std::vector<QByteArray> iconvNames(int cp)
@@ -58,11 +64,16 @@ std::vector<QByteArray> iconvNames(int cp)
     switch (cp) {
     case kCodePageUtf8: return {"UTF-8"};
     case 10000: return {"MACINTOSH", "MAC"};
-    case 10006: return {"MAC-GREEK", "MACGREEK"};
-    case 10007: return {"MACCYRILLIC", "MAC-CYRILLIC"};
+    case 10007: return {"MACCYRILLIC", "MAC-CYRILLIC", "CP10007"};
+    case 10017: return {"MAC-UK", "MACUKRAINIAN"};
     case 10029: return {"MAC-CENTRALEUROPE", "MACCENTRALEUROPE"};
     case 10079: return {"MAC-IS", "MACICELAND"};
-    case 10081: return {"MAC-TURKISH", "MACTURKISH"};
+    // The Mac East Asian pages share their pairs with the Windows pages; the
+    // single bytes that differ are Apple's (RtfCodepageMac).
+    case 10001: return {"CP932", "SHIFT_JIS"};
+    case 10002: return {"CP950", "BIG5"};
+    case 10003: return {"CP949", "EUC-KR"};
+    case 10008: return {"CP936", "GBK", "GB2312"};
     case 1361: return {"CP1361", "JOHAB"};
     case 932: return {"CP932", "WINDOWS-31J", "SHIFT_JIS"};
     case 936: return {"CP936", "GBK"};
@@ -142,6 +153,25 @@ std::unique_ptr<ByteDecoder::Table> buildTable(int cp)
             t->single[b] = char16_t(0xF000 + b);
     } else if (cp == kCodePageUtf8) {
         t->utf8 = true;
+    } else if (const char16_t *high = detail::macHighHalf(cp)) {
+        for (int b = 0x80; b < 256; ++b)
+            t->single[b] = high[b - 0x80] ? high[b - 0x80] : char16_t(b);
+    } else if (detail::isMacDoubleByte(cp)) {
+        iconv_t c = openIconv(cp);
+        if (c == iconv_t(-1))
+            return buildTable(1252);
+        t->dbcs = true;
+        for (int b = 0x80; b < 256; ++b) {
+            const unsigned char byte = static_cast<unsigned char>(b);
+            if (detail::isMacLeadByte(cp, byte)) {
+                t->lead[b] = true;
+                continue;
+            }
+            const int apple = detail::macDoubleByteSingle(cp, byte);
+            // Other bytes outside the lead range mean nothing on these pages.
+            t->single[b] = apple >= 0 ? char16_t(apple) : convertOne(c, &byte, 1);
+        }
+        iconv_close(c);
     } else {
         iconv_t c = openIconv(cp);
         if (c == iconv_t(-1))
@@ -205,7 +235,7 @@ bool isKnownCodePage(int cp)
     case 932: case 936: case 949: case 950: case 1361: case kCodePageUtf8: case kCodePageSymbol:
         return true;
     default:
-        return (cp >= 1250 && cp <= 1258) || (cp >= 10000 && cp <= 10081);
+        return (cp >= 1250 && cp <= 1258) || (cp >= 10000 && cp <= 10082);
     }
 }
 
