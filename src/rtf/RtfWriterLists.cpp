@@ -113,9 +113,9 @@ QByteArray Lists::paragraphWords(QTextList *list)
         return it.value();
     const ListInfo &in = info(list);
     Out o;
-    o.word("ls", in.ls);
-    if (in.level)
-        o.word("ilvl", in.level);
+    // The legacy group comes first and \ls after it: LibreOffice turns a {\*\pn} group into
+    // a list numbered by its kind (1 for bullets, 2 for numbers) that wins over an \ls read
+    // before it, and so swaps our first two lists. An \ls after the group wins instead.
     o.raw("{\\*\\pn");
     if (in.kind == ListKind::Bullet) {
         o.word("pnlvlblt");
@@ -139,6 +139,9 @@ QByteArray Lists::paragraphWords(QTextList *list)
         }
     }
     o.close();
+    o.word("ls", in.ls);
+    if (in.level)
+        o.word("ilvl", in.level);
     return m_words.insert(list, o.take()).value();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Lists as RTF: one \listtable entry and one \listoverride per QTextList, each paragraph's
-// \ls/\ilvl with the legacy {\*\pn ...} group, and the {\listtext ...} label for readers that
-// know neither.
+// legacy {\*\pn ...} group followed by its \ls/\ilvl, and the {\listtext ...} label for
+// readers that know neither.
 
 #include "rtf/RtfModel.h"
 
@@ -35,7 +35,7 @@ public:
     explicit Lists(Tables &tables) : m_tables(tables) {}
 
     const ListInfo &info(QTextList *list);
-    // Paragraph words of an item: \lsN, \ilvlN and the legacy numbering group.
+    // Paragraph words of an item: the legacy numbering group, then \lsN and \ilvlN.
     QByteArray paragraphWords(QTextList *list);
     // The {\listtext ...\tab} group with the label of this item (items are counted in the
     // order they are asked for, from the block's own number the first time).

@@ -417,8 +417,10 @@ void TstRtfWriter::lists()
     QVERIFY(rtf.contains("{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"));
     QCOMPARE(rtf.count("{\\listlevel"), 9);
     const QByteArray body = bodyOf(rtf);
-    QVERIFY2(body.contains("\\pard\\ls1{\\*\\pn"), body.constData());
+    // The legacy group first and \ls after it, which is what LibreOffice keeps.
+    QVERIFY2(body.contains("\\pard{\\*\\pn"), body.constData());
     QVERIFY(body.contains(pn));
+    QVERIFY(body.contains("}\\ls1 one"));
     // Each item carries its label in {\listtext}, which list-aware readers skip; no \pntext.
     QVERIFY2(body.contains(secondLabel + "two"), body.constData());
     QCOMPARE(body.count("{\\listtext"), 2);
@@ -454,7 +456,8 @@ void TstRtfWriter::listNumbersAndLevels()
     QVERIFY2(body.contains("{\\listtext(iii)\\tab}"), body.constData());
     QVERIFY(body.contains("{\\listtext(iv)\\tab}b"));
     QVERIFY(body.contains("\\pnstart3\\pnindent360{\\pntxtb(}{\\pntxta)}"));
-    QVERIFY(body.contains("{\\listtext 1.\\tab}\\pard\\ls2\\ilvl1{\\*\\pn"));
+    QVERIFY(body.contains("{\\listtext 1.\\tab}\\pard{\\*\\pn"));
+    QVERIFY(body.contains("}\\ls2\\ilvl1 c"));
 }
 
 void TstRtfWriter::tables()
