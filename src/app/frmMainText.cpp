@@ -270,18 +270,9 @@ void frmMainText::closeEvent(QCloseEvent *e)
 bool frmMainText::QueryUnload()
 {
     if (!documentIsEmpty() && Text1->DataChanged()) {
-        const MsgAnswer a = dialogs().message(
-            this, QStringLiteral("File has changed. Do you wish to save ") + CurrentFileName + QStringLiteral("?"),
-            QStringLiteral("Keswin's Quillet - Save?"), MsgIcon::Question, MsgButtons::YesNoCancel);
-        if (a == MsgAnswer::Cancel) return false;
-        if (a == MsgAnswer::Yes) {
-            if (CurrentFileName != QLatin1String("Untitled")) {
-                DocumentCommands::Save(*this);
-            } else {
-                DocumentCommands::SaveAs(*this);
-                if (DialogCancelled) return false;
-            }
-        }
+        if (!DocumentCommands::AskToSave(*this, QStringLiteral("File has changed. Do you wish to save ") + CurrentFileName
+                                                    + QStringLiteral("?")))
+            return false;
     }
     Text1->clear();
     IniFile ini(configurationFile());

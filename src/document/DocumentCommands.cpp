@@ -35,7 +35,7 @@ bool writeByType(frmMainText &w, const QString &path)
     const fileio::FileType type = fileio::fileTypeOf(path);
     if (type == fileio::FileType::WordDocument) {
         reportWordConversionFailure(w);
-        return true; // a failed conversion is not a save error: the caller goes on
+        return false;
     }
     const fileio::SaveResult r = w.Text1->SaveFile(
         path, type == fileio::FileType::RichText ? RichTextBox::rtfRTF : RichTextBox::rtfText, w.DocumentLineBreak);
@@ -61,12 +61,7 @@ bool AskToSave(frmMainText &w, const QString &question)
                                             MsgIcon::Question, MsgButtons::YesNoCancel);
     switch (a) {
     case MsgAnswer::Yes:
-        if (!isUntitled(w)) {
-            Save(w);
-            return true;
-        }
-        SaveAs(w);
-        return !w.DialogCancelled;
+        return Save(w);
     case MsgAnswer::No:
         return true;
     default:
@@ -196,10 +191,11 @@ bool LoadPlainFile(RichTextBox &target, const QString &path, fileio::LineBreak *
 QString logTimeStamp(const QDateTime &when, const QLocale &locale)
 {
     // "h:mm AMPM m/dd/yyyy" with the locale's date separator.
+    // A format with no mark between its numbers (the C locale's "d MMM yyyy") keeps "/".
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     QChar sep = QLatin1Char('/');
     for (QChar c : shortDate)
-        if (!c.isLetter()) { sep = c; break; }
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) { sep = c; break; }
     const QTime t = when.time();
     const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     const QString ampm = t.hour() < 12 ? locale.amText() : locale.pmText();
@@ -223,18 +219,16 @@ void StampLogTime(frmMainText &w)
     w.Text1->moveCursor(QTextCursor::End);
 }
 
-void Save(frmMainText &w)
+bool Save(frmMainText &w)
 {
-    if (isUntitled(w)) {
-        SaveAs(w);
-        return;
-    }
-    if (!writeByType(w, w.CurrentFileName)) return;
+    if (isUntitled(w)) return SaveAs(w);
+    if (!writeByType(w, w.CurrentFileName)) return false;
     w.Text1->setDataChanged(false);
     w.Text1->setFocus();
+    return true;
 }
 
-void SaveAs(frmMainText &w)
+bool SaveAs(frmMainText &w)
 {
     w.DialogCancelled = false;
     const qsizetype dot = w.CurrentFileName.indexOf(QLatin1Char('.'));
@@ -247,14 +241,17 @@ void SaveAs(frmMainText &w)
     const auto path = w.dialogs().saveFile(&w, req);
     if (!path) {
         w.DialogCancelled = true;
-        return;
+        return false;
     }
+    // A name the document could not be written to is not taken: the title, the
+    // label and a later Save would otherwise disagree about where the work is.
+    if (!writeByType(w, *path)) return false;
     w.CurrentFileName = *path;
-    if (!writeByType(w, w.CurrentFileName)) return;
     w.Text1->setDataChanged(false);
     w.SetTitle();
     w.ShowFileLabel();
     w.AddRecentFile(w.CurrentFileName);
+    return true;
 }
 
 } // namespace DocumentCommands

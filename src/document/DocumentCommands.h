@@ -16,13 +16,15 @@ enum class LoadRoute { Open, Recent, Drop, CommandLine };
 namespace DocumentCommands {
 
 // Asks `question` with Yes, No and Cancel; Yes saves. Returns false when the
-// calling command must stop (Cancel, or a cancelled Save As).
+// calling command must stop: Cancel, or a Yes whose save wrote nothing (refused,
+// failed or its dialog cancelled), so the unsaved work is never thrown away.
 bool AskToSave(frmMainText &w, const QString &question);
 
 void New(frmMainText &w);
 void Open(frmMainText &w);
-void Save(frmMainText &w);
-void SaveAs(frmMainText &w);
+// Both return true only when the document was written to its file.
+bool Save(frmMainText &w);
+bool SaveAs(frmMainText &w);
 
 // The shared open sequence of every route, from the moment the name is known.
 void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path);

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 const QString kUntitledTitle = QStringLiteral(" Untitled - Keswin's Quillet! - (Professional Edition)");
 
@@ -37,6 +39,8 @@ private slots:
     void damagedCommandLineFileLendsNoName();
     void saveQuestion_data();
     void saveQuestion();
+    void failedSaveKeepsTheWork_data();
+    void failedSaveKeepsTheWork();
     void newResetsTypingFormat();
     void restartKeepsOptionsSwitchesAndRecentFiles();
 
@@ -275,6 +279,78 @@ void TestMainWindow::saveQuestion()
         }
     }
     QCOMPARE(QFile::exists(path) && readAll(path) == text, written);
+}
+
+// Yes to the save question, then the save writes nothing: every caller stops
+// with the document, its name and its modified flag as they were.
+void TestMainWindow::failedSaveKeepsTheWork_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("failure");
+    for (const char *command : {"new", "open", "recent", "close"})
+        for (const char *failure : {"read-only file", "vanished folder", "save as cancelled", "none"})
+            QTest::addRow("%s, %s", command, failure) << QString::fromLatin1(command) << QString::fromLatin1(failure);
+}
+
+void TestMainWindow::failedSaveKeepsTheWork()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, failure);
+    const QString other = m_env->path(QStringLiteral("other.txt"));
+    writeFile(other, "other text");
+    QString name = m_env->path(QStringLiteral("mine.txt"));
+    if (failure == QLatin1String("read-only file")) {
+        name = m_env->path(QStringLiteral("locked.txt"));
+        writeFile(name, "original");
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0444) == 0);
+    } else if (failure == QLatin1String("vanished folder")) {
+        name = m_env->path(QStringLiteral("gone/mine.txt"));
+    } else if (failure == QLatin1String("save as cancelled")) {
+        name = QStringLiteral("Untitled");
+    }
+    auto w = makeWindow();
+    w->show();
+    w->AddRecentFile(other);
+    w->CurrentFileName = name;
+    w->SetTitle();
+    const QString title = w->windowTitle();
+    w->Text1->setText(QStringLiteral("typed words"));
+    ScriptedDialogs &d = m_env->dialogs;
+    d.answers << MsgAnswer::Yes;
+    if (failure == QLatin1String("save as cancelled")) d.fileAnswers << std::nullopt;
+    if (command == QLatin1String("open")) d.fileAnswers << other;
+
+    bool closed = false;
+    if (command == QLatin1String("new")) DocumentCommands::New(*w);
+    else if (command == QLatin1String("open")) DocumentCommands::Open(*w);
+    else if (command == QLatin1String("recent")) w->menus().arrayItem(QStringLiteral("mnuRecentFiles"), 1)->trigger();
+    else closed = w->close();
+
+    QVERIFY(!d.asked.isEmpty());
+    QCOMPARE(d.asked.first().title, QStringLiteral("Keswin's Quillet - Save?"));
+    const bool saved = failure == QLatin1String("none");
+    QStringList shown;
+    for (const AskedMessage &m : d.asked.mid(1)) shown << m.title + QStringLiteral(": ") + m.text;
+    if (failure == QLatin1String("read-only file"))
+        QCOMPARE(shown, QStringList{"File not saved!: This document is Read-Only and cannot be modified."});
+    else if (failure == QLatin1String("vanished folder"))
+        QCOMPARE(shown, QStringList{"File not saved!: Error2 - No such file or directory"});
+    else
+        QCOMPARE(shown, QStringList());
+    if (saved) {
+        QCOMPARE(readAll(name), QStringLiteral("typed words"));
+        QCOMPARE(closed, command == QLatin1String("close"));
+        const QString expected = command == QLatin1String("new") ? QString() : QStringLiteral("other text");
+        if (command != QLatin1String("close")) QCOMPARE(w->Text1->Text(), expected);
+        return;
+    }
+    QVERIFY(!closed);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->Text1->Text(), QStringLiteral("typed words"));
+    QCOMPARE(w->CurrentFileName, name);
+    QCOMPARE(w->windowTitle(), title);
+    QVERIFY(w->Text1->DataChanged());
+    if (failure == QLatin1String("read-only file")) QCOMPARE(readAll(name), QStringLiteral("original"));
 }
 
 void TestMainWindow::newResetsTypingFormat()

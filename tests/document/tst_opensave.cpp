@@ -28,6 +28,7 @@ private slots:
     void openMissingNameKeepsTitleAndSavesThere();
     void unreadableFileDoesNotTakeTheName();
     void logFilesGetAStamp();
+    void logStampFormat_data();
     void logStampFormat();
     void saveAsSuggestion_data();
     void saveAsSuggestion();
@@ -155,14 +156,25 @@ void TestOpenSave::logFilesGetAStamp()
     QVERIFY(w.Text1->DataChanged());
 }
 
+void TestOpenSave::logStampFormat_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("US") << QLocale(QLocale::English, QLocale::UnitedStates)
+                        << QDateTime(QDate(2008, 1, 5), QTime(15, 7)) << "3:07 PM 1/05/2008";
+    QTest::newRow("German dots") << QLocale(QLocale::German, QLocale::Germany)
+                                 << QDateTime(QDate(2024, 12, 31), QTime(0, 30)) << "12:30 AM 12.31.2024";
+    // The C locale's short date has no mark between numbers.
+    QTest::newRow("C locale") << QLocale::c() << QDateTime(QDate(2026, 12, 15), QTime(5, 53)) << "5:53 AM 12/15/2026";
+}
+
 void TestOpenSave::logStampFormat()
 {
-    const QDateTime when(QDate(2008, 1, 5), QTime(15, 7));
-    QCOMPARE(DocumentCommands::logTimeStamp(when, QLocale(QLocale::English, QLocale::UnitedStates)),
-             QStringLiteral("3:07 PM 1/05/2008"));
-    QCOMPARE(DocumentCommands::logTimeStamp(QDateTime(QDate(2024, 12, 31), QTime(0, 30)),
-                                            QLocale(QLocale::German, QLocale::Germany)),
-             QStringLiteral("12:30 AM 12.31.2024"));
+    QFETCH(QLocale, locale);
+    QFETCH(QDateTime, when);
+    QFETCH(QString, stamp);
+    QCOMPARE(DocumentCommands::logTimeStamp(when, locale), stamp);
 }
 
 void TestOpenSave::saveAsSuggestion_data()
@@ -265,15 +277,16 @@ void TestOpenSave::saveFailures()
     QVERIFY(w.Text1->DataChanged());
     if (kind == QLatin1String("readonly")) QCOMPARE(readBytes(path), QByteArray("original"));
 
-    // Save As to that name: the name is taken, the title is not.
+    // Save As to that name: neither the name nor the title is taken.
     m_dialogs().asked.clear();
     w.CurrentFileName = QStringLiteral("Untitled");
     w.SetTitle();
     m_dialogs().fileAnswers << path;
-    DocumentCommands::SaveAs(w);
+    QVERIFY(!DocumentCommands::SaveAs(w));
     QCOMPARE(m_dialogs().asked.size(), 1);
-    QCOMPARE(w.CurrentFileName, path);
+    QCOMPARE(w.CurrentFileName, QStringLiteral("Untitled"));
     QCOMPARE(w.windowTitle(), QStringLiteral(" Untitled") + kSuffix);
+    QVERIFY(w.Text1->DataChanged());
 }
 
 QTEST_MAIN(TestOpenSave)
