@@ -1,5 +1,6 @@
 #include "platform/RichTextBox.h"
 
+#include "platform/LineIndex.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
@@ -15,6 +16,7 @@
 #include <QTextList>
 
 #include <cerrno>
+#include <unordered_set>
 #include <cstring>
 
 namespace {
@@ -53,6 +55,7 @@ struct RichTextBox::BlockSummary {
 
 RichTextBox::RichTextBox(QWidget *parent)
     : QTextEdit(parent)
+    , m_lines(std::make_unique<LineIndex>(document()))
 {
     setAcceptRichText(true);
     setTabChangesFocus(false);
@@ -61,18 +64,15 @@ RichTextBox::RichTextBox(QWidget *parent)
         if (dpi > 0)
             rtf::setTwipsPerPixel(1440.0 / dpi);
     }
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         invalidateSummaries();
-        m_linesValid = false;
+        m_lines->contentsChanged(position, removed, added);
         // A format-only change also marks the document: a user who bolded a word expects the save question.
         if (removed || added)
             m_dataChanged = true;
         emit Change();
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] { invalidateSummaries(); });
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] { m_linesValid = false; });
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            [this] { m_linesValid = false; });
     connect(this, &QTextEdit::selectionChanged, this, [this] { invalidateSummaries(); });
     connect(this, &QTextEdit::currentCharFormatChanged, this, [this] { invalidateSummaries(); });
     // One notification per change of caret or selection, whichever end moved.
@@ -249,11 +249,13 @@ const RichTextBox::CharSummary &RichTextBox::charSummary() const
         return s;
     }
     const int from = c.selectionStart(), to = c.selectionEnd();
+    // A long selection repeats a few formats many times: each is looked at once.
+    std::unordered_set<int> looked;
     for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (frag.position() + frag.length() <= from || frag.position() >= to) continue;
-            add(frag.charFormat());
+            if (looked.insert(frag.charFormatIndex()).second) add(frag.charFormat());
         }
         if (s.font.mixed && s.size.mixed && s.color.mixed && s.bold.mixed && s.italic.mixed
             && s.underline.mixed && s.strike.mixed && s.offset.mixed && s.highlight.mixed)
@@ -398,7 +400,12 @@ const RichTextBox::BlockSummary &RichTextBox::blockSummary() const
     const int from = c.selectionStart(), to = c.selectionEnd();
     QTextBlock b = document()->findBlock(from);
     const QTextBlock last = document()->findBlock(to);
+    std::unordered_set<int> looked; // the list a block belongs to is part of its format
     for (; b.isValid(); b = b.next()) {
+        if (!looked.insert(b.blockFormatIndex()).second) {
+            if (b == last) break;
+            continue;
+        }
         const QTextBlockFormat f = b.blockFormat();
         const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
         s.alignment.add(a & Qt::AlignHCenter ? 2 : a & Qt::AlignJustify ? 3 : a & Qt::AlignRight ? 1 : 0);
@@ -413,6 +420,9 @@ const RichTextBox::BlockSummary &RichTextBox::blockSummary() const
         for (const QTextOption::Tab &t : f.tabPositions()) tabs.append(rtf::pxToTwips(t.position));
         s.tabs.add(tabs);
         if (b == last) break;
+        if (s.alignment.mixed && s.listKind.mixed && s.indent.mixed && s.hanging.mixed && s.right.mixed
+            && s.tabs.mixed)
+            break;
     }
     return s;
 }
@@ -599,6 +609,7 @@ void RichTextBox::loadDocument(const std::function<void()> &fill)
     doc->setUndoRedoEnabled(false);
     doc->clear();
     fill();
+    m_lines->reset();
     doc->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::Start);
     invalidateSummaries();
@@ -639,7 +650,7 @@ void RichTextBox::setRightMargin(int twips)
 
 void RichTextBox::applyWrap()
 {
-    m_linesValid = false;
+    m_lines->reset();
     if (m_rightMargin == 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
     } else {
@@ -684,36 +695,9 @@ int RichTextBox::textLength() const
     return doc->characterCount() - 1 + doc->blockCount() - 1;
 }
 
-void RichTextBox::ensureLaidOut(const QTextBlock &block) const
-{
-    // The layout works lazily; asking for a block's rectangle lays out up to it.
-    if (block.isValid())
-        document()->documentLayout()->blockBoundingRect(block);
-}
-
-// Qt's rich-text layout keeps no line numbers, so the first line of every block
-// is indexed here once per layout change and looked up in O(log n).
-const std::vector<int> &RichTextBox::lineStarts() const
-{
-    if (m_linesValid) return m_lineStarts;
-    const QTextDocument *doc = document();
-    ensureLaidOut(doc->lastBlock());
-    m_lineStarts.clear();
-    m_lineStarts.reserve(doc->blockCount() + 1);
-    int n = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        m_lineStarts.push_back(n);
-        const QTextLayout *layout = b.layout();
-        n += std::max(1, layout ? layout->lineCount() : 1);
-    }
-    m_lineStarts.push_back(n);
-    m_linesValid = true;
-    return m_lineStarts;
-}
-
 int RichTextBox::lineCount() const
 {
-    return lineStarts().back();
+    return m_lines->total();
 }
 
 int RichTextBox::lineFromChar(int index) const
@@ -721,25 +705,35 @@ int RichTextBox::lineFromChar(int index) const
     const int qt = index < 0 ? textCursor().position() : toQt(std::min(index, textLength()));
     const QTextBlock b = document()->findBlock(qt);
     if (!b.isValid()) return 0;
-    const std::vector<int> &starts = lineStarts();
+    m_lines->linesOf(b); // lays the block out if it is not yet
+    const int before = m_lines->linesBefore(b.blockNumber());
     const QTextLayout *layout = b.layout();
     int local = 0;
     if (layout && layout->lineCount() > 0) {
         const QTextLine line = layout->lineForTextPosition(qt - b.position());
         local = line.isValid() ? line.lineNumber() : layout->lineCount() - 1;
     }
-    return starts[b.blockNumber()] + local;
+    return before + local;
 }
 
 int RichTextBox::lineIndex(int line) const
 {
-    if (line < 0) line = lineFromChar(-1);
-    const std::vector<int> &starts = lineStarts();
-    if (line >= starts.back()) return -1;
-    const int blockNumber = int(std::upper_bound(starts.begin(), starts.end() - 1, line) - starts.begin()) - 1;
-    const QTextBlock b = document()->findBlockByNumber(blockNumber);
-    if (!b.isValid()) return -1;
-    const int local = line - starts[blockNumber];
+    QTextBlock b = document()->findBlock(textCursor().position());
+    int local = -1;
+    if (line < 0) {
+        line = lineFromChar(-1);
+    }
+    // The caret's own block answers the usual question without counting the rest.
+    if (b.isValid()) {
+        const int before = m_lines->linesBefore(b.blockNumber());
+        if (line >= before && line < before + m_lines->linesOf(b)) local = line - before;
+    }
+    if (local < 0) {
+        int number = 0;
+        if (!m_lines->findLine(line, &number, &local)) return -1;
+        b = document()->findBlockByNumber(number);
+        if (!b.isValid()) return -1;
+    }
     int start = 0;
     if (const QTextLayout *layout = b.layout(); layout && local < layout->lineCount())
         start = layout->lineAt(local).textStart();

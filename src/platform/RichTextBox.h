@@ -18,6 +18,7 @@
 #include "rtf/RtfModel.h"
 
 class QTextBlock;
+class LineIndex;
 
 struct FileResult {
     bool ok = true;
@@ -158,8 +159,6 @@ private:
     void invalidateSummaries();
     void mergeChar(const QTextCharFormat &f);
     void mergeBlock(const std::function<void(QTextBlockFormat &)> &change);
-    void ensureLaidOut(const QTextBlock &block) const;
-    const std::vector<int> &lineStarts() const;
     void loadDocument(const std::function<void()> &fill);
     void applyWrap();
 
@@ -168,7 +167,6 @@ private:
     bool m_autoUrlDetect = false;
     mutable std::unique_ptr<CharSummary> m_char;
     mutable std::unique_ptr<BlockSummary> m_block;
-    mutable std::vector<int> m_lineStarts;
-    mutable bool m_linesValid = false;
+    std::unique_ptr<LineIndex> m_lines;
     std::pair<int, int> m_lastSelection{0, 0};
 };

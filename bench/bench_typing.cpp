@@ -1,0 +1,171 @@
+// Keystroke latency in the real main window: opens each document given, then sends
+// keys to the document with QTest and times each one from the key event until the
+// event loop has nothing left to do (layout, painting and our own handlers included).
+// Prints p50, p99 and the maximum in milliseconds per action.
+//
+//   QT_QPA_PLATFORM=offscreen bench_typing [--reps N] FILE...
+//   (bench/typing.sh generates the 0.1, 1 and 10 MB documents and runs it)
+
+#include "app/frmMainText.h"
+#include "document/DocumentCommands.h"
+#include "platform/RichTextBox.h"
+#include "platform/UserDialogs.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Every question is answered No, every file dialog cancelled.
+class SilentDialogs : public UserDialogs
+{
+public:
+    MsgAnswer message(QWidget *, const QString &, const QString &, MsgIcon, MsgButtons b) override
+    {
+        return b == MsgButtons::YesNoCancel || b == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<QString> saveFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
+};
+
+void drain()
+{
+    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
+    QCoreApplication::sendPostedEvents();
+    while (d->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
+// Lets the lazy layout and the first paint finish before anything is timed.
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        drain();
+        QTest::qWait(20);
+    }
+}
+
+struct Figures {
+    double p50, p99, max;
+};
+
+Figures figures(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.99), v.back()};
+}
+
+double timed(const std::function<void()> &action)
+{
+    QElapsedTimer t;
+    t.start();
+    action();
+    drain();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void report(const char *doc, const char *what, const std::vector<double> &ms)
+{
+    const Figures f = figures(ms);
+    std::printf("%-16s %-28s %6zu %9.2f %9.2f %9.2f\n", doc, what, ms.size(), f.p50, f.p99, f.max);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    int reps = 200;
+    QStringList files;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
+            reps = std::max(5, args[++i].toInt());
+        else
+            files << args[i];
+    }
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_typing [--reps N] FILE...  (bench/typing.sh runs it on generated documents)\n");
+        return 2;
+    }
+
+    std::printf("%-16s %-28s %6s %9s %9s %9s\n", "document", "action", "n", "p50 ms", "p99 ms", "max ms");
+    for (const QString &path : files) {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir(QStringLiteral("Configuration"));
+        SilentDialogs dialogs;
+        frmMainText::Environment env;
+        env.programDir = dir.path();
+        env.dialogs = &dialogs;
+        env.userSettingsDir = dir.filePath(QStringLiteral("user"));
+        frmMainText w(env);
+        w.Load(QString());
+        w.resize(1024, 768);
+        w.show();
+        DocumentCommands::LoadDocumentFile(w, LoadRoute::CommandLine, path);
+        RichTextBox *t = w.Text1;
+        t->setFocus();
+        settle(1500);
+        const QByteArray name = QFileInfo(path).fileName().toLocal8Bit();
+
+        auto typeAt = [&](const char *label, int pos) {
+            t->setSelStart(pos);
+            drain();
+            std::vector<double> ms;
+            for (int i = 0; i < reps; ++i)
+                ms.push_back(timed([&] { QTest::keyClick(t, Qt::Key(Qt::Key_A + i % 26), Qt::NoModifier); }));
+            report(name.constData(), label, ms);
+        };
+        auto keys = [&](const char *label, Qt::Key key, int pos, int n) {
+            t->setSelStart(pos);
+            drain();
+            std::vector<double> ms;
+            for (int i = 0; i < n; ++i) ms.push_back(timed([&] { QTest::keyClick(t, key); }));
+            report(name.constData(), label, ms);
+        };
+
+        const int length = t->textLength();
+        typeAt("type at start", 0);
+        typeAt("type in the middle", length / 2);
+        typeAt("type at the end", t->textLength());
+        keys("Backspace (middle)", Qt::Key_Backspace, length / 2, reps);
+        keys("Enter (middle)", Qt::Key_Return, length / 2, reps);
+        keys("Right arrow", Qt::Key_Right, length / 2, reps);
+        keys("Down arrow", Qt::Key_Down, length / 2, reps);
+        keys("Page Down", Qt::Key_PageDown, length / 3, std::min(reps, 100));
+
+        std::vector<double> selectAll, erase, undo;
+        for (int i = 0; i < 3; ++i) {
+            t->setSelStart(0);
+            drain();
+            selectAll.push_back(timed([&] { QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier); }));
+            erase.push_back(timed([&] { QTest::keyClick(t, Qt::Key_Backspace); }));
+            undo.push_back(timed([&] { QTest::keyClick(t, Qt::Key_Z, Qt::ControlModifier); }));
+        }
+        report(name.constData(), "Select All", selectAll);
+        report(name.constData(), "Select All, Backspace", erase);
+        report(name.constData(), "Undo of that", undo);
+        t->document()->setModified(false);
+        t->setDataChanged(false);
+        w.hide();
+    }
+    return 0;
+}
