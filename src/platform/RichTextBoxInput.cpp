@@ -1,5 +1,6 @@
 // The document control's input: clipboard formats, keys, mouse, focus and drops.
 #include "platform/RichTextBox.h"
+#include "platform/SafeResources.h"
 
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
@@ -9,6 +10,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QUrl>
 
 namespace {
@@ -39,6 +41,7 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData *source) const
 
 void RichTextBox::insertFromMimeData(const QMimeData *source)
 {
+    if (!source || isReadOnly()) return;
     for (const QString &type : rtfMimeTypes()) {
         if (!source->hasFormat(type)) continue;
         const QByteArray data = source->data(type);
@@ -51,20 +54,41 @@ void RichTextBox::insertFromMimeData(const QMimeData *source)
         ensureCursorVisible();
         return;
     }
-    if (source->hasHtml() || !source->hasImage()) {
-        QTextEdit::insertFromMimeData(source);
-        return;
+
+    // Rich text is taken in the order Qt takes it, but parsed here: Qt's own
+    // parse would read every file its pictures and style sheets name.
+    QTextCursor c = textCursor();
+    const QStringList formats = source->formats();
+    if (acceptRichText() && !formats.isEmpty() && formats.first() == QLatin1String("text/markdown")) {
+        saferes::insertRichText(c, QString::fromUtf8(source->data(QStringLiteral("text/markdown"))),
+                                saferes::RichFormat::Markdown);
+    } else if (acceptRichText() && source->hasFormat(QStringLiteral("application/x-qrichtext"))) {
+        // Always UTF-8, and marked as Qt's own rich text.
+        saferes::insertRichText(c,
+                                QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />")
+                                    + QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))),
+                                saferes::RichFormat::Html);
+    } else if (acceptRichText() && source->hasHtml()) {
+        saferes::insertRichText(c, source->html(), saferes::RichFormat::Html);
+    } else if (const QImage img = source->hasHtml() ? QImage() : saferes::clipboardImage(source); !img.isNull()) {
+        const QUrl name = saferes::newPastedName();
+        document()->addResource(QTextDocument::ImageResource, name, img);
+        QTextImageFormat f;
+        f.setName(name.toString());
+        f.setWidth(img.width());
+        f.setHeight(img.height());
+        c.insertImage(f);
+    } else if (const QString text = source->text(); !text.isNull()) {
+        c.insertFragment(QTextDocumentFragment::fromPlainText(text));
     }
-    const QImage img = qvariant_cast<QImage>(source->imageData());
-    if (img.isNull()) return;
-    static int counter = 0;
-    const QUrl name(QStringLiteral("pasted://%1").arg(++counter));
-    document()->addResource(QTextDocument::ImageResource, name, img);
-    QTextImageFormat f;
-    f.setName(name.toString());
-    f.setWidth(img.width());
-    f.setHeight(img.height());
-    textCursor().insertImage(f);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+// Whatever the document names and does not hold is answered here, never read.
+QVariant RichTextBox::loadResource(int type, const QUrl &name)
+{
+    return saferes::documentResource(type, name);
 }
 
 // ---------------------------------------------------------------- events
