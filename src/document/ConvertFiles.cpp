@@ -10,7 +10,30 @@
 #include <QTextDocument>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace {
+
+// Makes the folder and any missing parents. Empty string on success, else why not.
+QString makeFolder(const QString &path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QByteArray name = QFile::encodeName(absolute);
+    for (qsizetype slash = name.indexOf('/', 1);; slash = name.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? name : name.left(slash);
+        struct stat st {};
+        if (::stat(part.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        } else if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST) {
+            return QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (slash < 0)
+            return {};
+    }
+}
 
 // Loads by the same type rule as the Open command. Empty string on success.
 QString loadByType(const QString &path, QTextDocument &doc, fileio::LineBreak &lineBreak)
@@ -66,6 +89,15 @@ int convertFiles(const QStringList &arguments, QTextStream &err)
     if (files.isEmpty()) {
         err << "quillet: no files to convert\n";
         return 2;
+    }
+    // Like other converters, a missing output folder is made rather than failing every file.
+    if (!outDir.isEmpty()) {
+        const QString why = makeFolder(outDir);
+        if (!why.isEmpty()) {
+            err << "quillet: " << outDir << ": cannot create the output folder: " << why << '\n';
+            err.flush();
+            return 1;
+        }
     }
     int failures = 0;
     for (const QString &file : files) {

@@ -13,6 +13,8 @@ class TestConvert : public QObject
     Q_OBJECT
 private slots:
     void convertsRichText();
+    void makesOutputFolder_data();
+    void makesOutputFolder();
     void failuresAreReported_data();
     void failuresAreReported();
 };
@@ -53,6 +55,32 @@ void TestConvert::convertsRichText()
     QVERIFY(errors.isEmpty());
 }
 
+void TestConvert::makesOutputFolder_data()
+{
+    QTest::addColumn<QString>("outDir"); // under the test folder
+    QTest::newRow("existing") << "out";
+    QTest::newRow("missing") << "new";
+    QTest::newRow("missing parents") << "a/b/c";
+    QTest::newRow("trailing slash") << "d/e/";
+}
+
+void TestConvert::makesOutputFolder()
+{
+    QFETCH(QString, outDir);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("out"));
+    writeFile(dir.filePath(QStringLiteral("in.rtf")), "{\\rtf1 one\\par two}");
+    const QString out = dir.filePath(outDir);
+    QString errors;
+    QTextStream err(&errors);
+    QCOMPARE(convertFiles({QStringLiteral("--convert-to"), QStringLiteral("txt"), QStringLiteral("--outdir"), out,
+                           dir.filePath(QStringLiteral("in.rtf"))},
+                          err),
+             0);
+    QCOMPARE(errors, QString());
+    QCOMPARE(readFile(QDir(out).filePath(QStringLiteral("in.txt"))), QByteArray("one\ntwo"));
+}
+
 void TestConvert::failuresAreReported_data()
 {
     QTest::addColumn<QStringList>("args"); // %1 = the folder
@@ -62,6 +90,8 @@ void TestConvert::failuresAreReported_data()
     QTest::newRow("word document") << QStringList{"--convert-to", "txt", "%1/w.doc"} << 1;
     QTest::newRow("unknown format") << QStringList{"--convert-to", "pdf", "%1/bad.rtf"} << 2;
     QTest::newRow("no files") << QStringList{"--convert-to", "txt"} << 2;
+    QTest::newRow("output folder under a file")
+        << QStringList{"--convert-to", "rtf", "--outdir", "%1/w.doc/out", "%1/bad.rtf"} << 1;
 }
 
 void TestConvert::failuresAreReported()
