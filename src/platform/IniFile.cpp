@@ -38,9 +38,21 @@ std::optional<QByteArray> loadBytes(const QString &path)
         return std::nullopt;
     if (f.size() > IniFile::MaxFileSize)
         return std::nullopt;
-    QByteArray data = f.read(IniFile::MaxFileSize + 1);
-    if (data.size() > IniFile::MaxFileSize || f.error() != QFileDevice::NoError)
-        return std::nullopt;
+    // In pieces, as the size is only a hint (a device reports 0): a single read of
+    // MaxFileSize would claim megabytes for every key of a file of a few lines.
+    QByteArray data;
+    data.reserve(f.size() + 1);
+    char chunk[16 * 1024];
+    for (;;) {
+        const qint64 n = f.read(chunk, sizeof chunk);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        if (data.size() + n > IniFile::MaxFileSize)
+            return std::nullopt;
+        data.append(chunk, qsizetype(n));
+    }
     return data;
 }
 
