@@ -3,7 +3,8 @@
 // event loop has nothing left to do (layout, painting and our own handlers included).
 // Prints p50, p99 and the maximum in milliseconds per action.
 //
-//   QT_QPA_PLATFORM=offscreen bench_typing [--reps N] FILE...
+//   QT_QPA_PLATFORM=offscreen bench_typing [--reps N] [--only ACTION] [--control-only] FILE...
+//   --control-only times the document control alone, outside the main window: Qt's own share.
 //   (bench/typing.sh generates the 0.1, 1 and 10 MB documents and runs it)
 
 #include "app/frmMainText.h"
@@ -94,11 +95,17 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     int reps = 200;
+    QString only; // one action by name, for profiling
+    bool controlOnly = false;
     QStringList files;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--reps") && i + 1 < args.size())
             reps = std::max(5, args[++i].toInt());
+        else if (args[i] == QLatin1String("--control-only"))
+            controlOnly = true;
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i];
         else
             files << args[i];
     }
@@ -119,14 +126,25 @@ int main(int argc, char **argv)
         frmMainText w(env);
         w.Load(QString());
         w.resize(1024, 768);
-        w.show();
-        DocumentCommands::LoadDocumentFile(w, LoadRoute::CommandLine, path);
+        RichTextBox bare; // the document control alone: what Qt's editing and layout cost without our handlers
         RichTextBox *t = w.Text1;
+        if (controlOnly) {
+            bare.resize(w.Text1->size());
+            bare.setRightMargin(w.Text1->RightMargin());
+            bare.show();
+            bare.LoadFile(path);
+            t = &bare;
+        } else {
+            w.show();
+            DocumentCommands::LoadDocumentFile(w, LoadRoute::CommandLine, path);
+        }
         t->setFocus();
         settle(1500);
         const QByteArray name = QFileInfo(path).fileName().toLocal8Bit();
 
+        auto skip = [&](const char *label) { return !only.isEmpty() && only != QLatin1String(label); };
         auto typeAt = [&](const char *label, int pos) {
+            if (skip(label)) return;
             t->setSelStart(pos);
             drain();
             std::vector<double> ms;
@@ -135,6 +153,7 @@ int main(int argc, char **argv)
             report(name.constData(), label, ms);
         };
         auto keys = [&](const char *label, Qt::Key key, int pos, int n) {
+            if (skip(label)) return;
             t->setSelStart(pos);
             drain();
             std::vector<double> ms;
@@ -153,16 +172,18 @@ int main(int argc, char **argv)
         keys("Page Down", Qt::Key_PageDown, length / 3, std::min(reps, 100));
 
         std::vector<double> selectAll, erase, undo;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3 && !skip("Select All"); ++i) {
             t->setSelStart(0);
             drain();
             selectAll.push_back(timed([&] { QTest::keyClick(t, Qt::Key_A, Qt::ControlModifier); }));
             erase.push_back(timed([&] { QTest::keyClick(t, Qt::Key_Backspace); }));
             undo.push_back(timed([&] { QTest::keyClick(t, Qt::Key_Z, Qt::ControlModifier); }));
         }
-        report(name.constData(), "Select All", selectAll);
-        report(name.constData(), "Select All, Backspace", erase);
-        report(name.constData(), "Undo of that", undo);
+        if (!selectAll.empty()) {
+            report(name.constData(), "Select All", selectAll);
+            report(name.constData(), "Select All, Backspace", erase);
+            report(name.constData(), "Undo of that", undo);
+        }
         t->document()->setModified(false);
         t->setDataChanged(false);
         w.hide();
