@@ -96,6 +96,27 @@ void DocBuilder::dropEmptyRuns(Para &para)
         para.runs.pop_back();
 }
 
+void DocBuilder::eraseText(Para &para, int from, int to)
+{
+    from = std::clamp(from, 0, int(para.text.size()));
+    to = std::clamp(to, from, int(para.text.size()));
+    if (from == to)
+        return;
+    para.text.remove(from, to - from);
+    // Runs that started inside the range start where it was; of those, the last
+    // one goes on past it.
+    std::vector<Run> runs;
+    runs.reserve(para.runs.size());
+    for (Run r : para.runs) {
+        r.start = r.start < from ? r.start : r.start <= to ? from : r.start - (to - from);
+        if (!runs.empty() && runs.back().start == r.start)
+            runs.back() = r;
+        else
+            runs.push_back(r);
+    }
+    para.runs = std::move(runs);
+}
+
 void DocBuilder::setOnLastCharacter(Para &para, std::vector<QTextCharFormat> &formats, int property,
                                     const QVariant &value)
 {

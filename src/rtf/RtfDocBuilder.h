@@ -73,6 +73,8 @@ public:
     std::vector<QTextCharFormat> &charFormats() { return m_charFormats; }
     // Runs opened at the end of the text that never got any.
     static void dropEmptyRuns(Para &para);
+    // Removes the characters [from, to) and their runs.
+    static void eraseText(Para &para, int from, int to);
 
     QTextDocument *document() const { return m_text ? nullptr : m_cursor.document(); }
     // Where the inserted text ends.

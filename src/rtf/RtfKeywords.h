@@ -50,7 +50,8 @@ namespace rtf {
     /* pictures and objects */ \
     X(pict) X(pngblip) X(jpegblip) X(emfblip) X(wmetafile) X(dibitmap) X(wbitmap) X(macpict) \
     X(pmmetafile) X(picw) X(pich) X(picwgoal) X(pichgoal) X(picscalex) X(picscaley) X(bin) \
-    X(shppict) X(nonshppict) X(object) X(result) X(shp) X(shprslt) X(sn) X(sv) \
+    X(shppict) X(nonshppict) X(object) X(result) X(shp) X(shprslt) X(sn) X(sv) X(sp) \
+    X(shptxt) X(dptxbxtext) \
     /* fields, notes, headers */ \
     X(field) X(fldinst) X(fldrslt) X(footnote) X(chftn) X(ftnalt) X(ftnnar) X(ftnnalc) X(ftnnauc) \
     X(ftnnrlc) X(ftnnruc) X(aftnnar) X(aftnnalc) X(aftnnauc) X(aftnnrlc) X(aftnnruc) \

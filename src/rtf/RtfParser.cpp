@@ -75,6 +75,8 @@ void Parser::groupOpen()
     s.starred = false;
     s.fresh = true;
     s.charStyle = false;
+    s.textBox = false;
+    s.label = false;
     s.groupStart = int(m_tok.offset()) - 1;
     if (s.dest == Dest::FontTable) {
         s.dest = Dest::FontEntry;
@@ -111,10 +113,51 @@ void Parser::groupClose()
 
 void Parser::popGroup()
 {
+    const State &closing = m_stack.back();
+    if (closing.label) {
+        m_bodyDecoder.flush(m_para.text);
+        if (m_labelStart >= 0)
+            m_labelEnd = int(m_para.text.size());
+    }
+    if (closing.textBox)
+        endTextBox();
     State s = std::move(m_stack.back());
     m_stack.pop_back();
     if (s.ownsDest)
         endDestination(s, top());
+}
+
+void Parser::startTextBox(State &s)
+{
+    // The text of a text box reads as paragraphs of their own just before the
+    // paragraph it is anchored in (which waits meanwhile), in the anchor's table
+    // cell if it has one.
+    s.dest = Dest::Body;
+    s.ownsDest = false;
+    s.textBox = true;
+    m_shapeText = true;
+    s.anchorLevel = std::uint8_t(std::max<int>(s.anchorLevel, paragraphLevel(s.para)));
+    m_bodyDecoder.flush(m_para.text);
+    m_anchors.push_back(Anchor{std::move(m_para), m_labelStart, m_labelEnd, m_markStart});
+    m_para.clear();
+    m_labelStart = m_labelEnd = m_markStart = -1;
+    m_runFormat = -1;
+}
+
+void Parser::endTextBox()
+{
+    if (!m_para.empty())
+        endParagraph(EndPar); // the box's last paragraph, without its \par
+    m_bodyDecoder.flush(m_para.text);
+    if (m_anchors.empty())
+        return;
+    Anchor &a = m_anchors.back();
+    m_para = std::move(a.para);
+    m_labelStart = a.labelStart;
+    m_labelEnd = a.labelEnd;
+    m_markStart = a.markStart;
+    m_anchors.pop_back();
+    m_runFormat = -1;
 }
 
 bool Parser::canSkip() const
@@ -530,6 +573,11 @@ void Parser::prepareParagraph()
     const State &s = top();
     m_bodyDecoder.flush(m_para.text);
     m_para.list = listFor(s.para);
+    if (m_labelStart >= 0) {
+        if (m_para.list.key >= 0 || m_lastListUnnumbered)
+            DocBuilder::eraseText(m_para, m_labelStart, m_labelEnd >= m_labelStart ? m_labelEnd : int(m_para.text.size()));
+        m_labelStart = m_labelEnd = -1;
+    }
     if (m_lastListUnnumbered && s.para.fi < 0) {
         // A list level without a number (outline headings): its empty label and
         // tab take the hanging part, so the text starts at the left indent.
@@ -558,7 +606,7 @@ void Parser::endParagraph(int how)
         m_builder.endCell(m_para, std::clamp(p.itap, 2, kMaxTableDepth));
         break;
     default:
-        m_builder.paragraph(m_para, paragraphLevel(p));
+        m_builder.paragraph(m_para, std::max(paragraphLevel(p), int(top().anchorLevel)));
         break;
     }
 }
@@ -568,6 +616,8 @@ void Parser::finishBody()
     if (m_finished)
         return;
     m_finished = true;
+    while (!m_anchors.empty())
+        endTextBox();
     const int level = paragraphLevel(top().para);
     if (!m_para.empty())
         prepareParagraph();

@@ -50,6 +50,9 @@ private:
         int field = -1;             // field record of the enclosing \field group
         int target = 0;             // which info item, pn text, ... the text is for
         Dest uprOuter = Dest::Body; // destination around a \upr group
+        bool textBox = false;       // the text of a shape or drawing object starts here
+        bool label = false;         // a {\pntext} label read as text
+        std::uint8_t anchorLevel = 0; // table level of the paragraph a text box sits in
     };
 
     enum ParagraphEnd { EndPar, EndCell, EndNestCell };
@@ -65,6 +68,8 @@ private:
     void skipGroup();
     QByteArray captureGroup();
     void popGroup();
+    void startTextBox(State &s);
+    void endTextBox();
     void finishBody();
     bool canSkip() const;
 
@@ -131,6 +136,15 @@ private:
     ListKind m_footnoteStyle = ListKind::Decimal;
     ListKind m_endnoteStyle = ListKind::LowerRoman;
     int m_markStart = -1;      // where the last \chftn number starts in m_para.text
+    int m_labelStart = -1;     // the {\pntext} label in m_para.text, dropped if numbering
+    int m_labelEnd = -1;       //   makes the label anyway
+    bool m_sawListTable = false;
+    bool m_shapeText = false;  // the shape being read had \shptxt: its \shprslt repeats it
+    struct Anchor {            // a paragraph waiting while the text box in it is read
+        Para para;
+        int labelStart, labelEnd, markStart;
+    };
+    std::vector<Anchor> m_anchors;
     QHash<int, int> m_footnoteMarkFormats; // format -> the same with CharFootnoteMark
 
     // code pages

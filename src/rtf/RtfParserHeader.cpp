@@ -69,7 +69,10 @@ bool Parser::destinationWord(const Token &t, bool fresh)
         s.target = t.kw == Kw::creatim ? DocInfoCreated : t.kw == Kw::revtim ? DocInfoRevised : DocInfoPrinted;
         std::fill(std::begin(m_timeParts), std::end(m_timeParts), 0);
         return true;
-    case Kw::listtable: enter(Dest::ListTable); return true;
+    case Kw::listtable:
+        enter(Dest::ListTable);
+        m_sawListTable = true;
+        return true;
     case Kw::list:
         if (s.dest != Dest::ListTable)
             return skip();
@@ -172,16 +175,48 @@ bool Parser::destinationWord(const Token &t, bool fresh)
         }
         return true;
     case Kw::nesttableprops: s.inNestProps = true; return true;
-    case Kw::shppict: case Kw::shp: case Kw::object: case Kw::result:
+    case Kw::shp:
+        m_shapeText = false;
+        return true;
+    case Kw::shppict: case Kw::object: case Kw::result:
         return true; // read on: the picture or text inside is what shows
     case Kw::shprslt:
-        if (s.dest == Dest::Background)
+        // The older form of the shape: its picture, or the text box already read.
+        if (s.dest == Dest::Background || m_shapeText)
             return skip();
         return true;
     case Kw::shpinst:
         if (s.dest == Dest::Background)
             return true;
-        return skip();
+        if ((s.dest != Dest::Body && s.dest != Dest::DrawObject) || !canSkip()) // DrawObject: group shapes
+            return skip();
+        enter(Dest::DrawObject); // for its \shptxt
+        return true;
+    case Kw::do_:
+        if (s.dest != Dest::Body || !canSkip())
+            return skip();
+        enter(Dest::DrawObject); // for its \dptxbxtext
+        return true;
+    case Kw::sp:
+        if (s.dest == Dest::DrawObject)
+            return skip(); // shape properties; a picture among them is also in \shprslt
+        return false;
+    case Kw::shptxt: case Kw::dptxbxtext:
+        if (s.dest != Dest::DrawObject)
+            return skip();
+        startTextBox(s);
+        return true;
+    case Kw::pntext:
+        // The label the older numbering wrote out. Numbering makes its own, so it
+        // is read only where there is no list table and kept only where the
+        // paragraph turns out to have no \pn numbering (prepareParagraph).
+        if (s.dest != Dest::Body || !canSkip() || m_sawListTable || m_labelStart >= 0)
+            return skip();
+        m_bodyDecoder.flush(m_para.text);
+        m_labelStart = int(m_para.text.size());
+        m_labelEnd = -1;
+        s.label = true;
+        return true;
     case Kw::background:
         if (!m_wholeDocument)
             return skip();
@@ -197,8 +232,8 @@ bool Parser::destinationWord(const Token &t, bool fresh)
             return skip();
         enter(Dest::FontAlt);
         return true;
-    case Kw::pntext: case Kw::listtext: case Kw::nonshppict: case Kw::nonesttables:
-    case Kw::objdata: case Kw::objclass: case Kw::objname: case Kw::mmath: case Kw::do_:
+    case Kw::listtext: case Kw::nonshppict: case Kw::nonesttables:
+    case Kw::objdata: case Kw::objclass: case Kw::objname: case Kw::mmath:
     case Kw::xe: case Kw::tc: case Kw::tcn: case Kw::txe: case Kw::rxe: case Kw::ftnsep:
     case Kw::ftnsepc: case Kw::ftncn: case Kw::aftnsep: case Kw::aftnsepc: case Kw::aftncn:
     case Kw::filetbl: case Kw::revtbl: case Kw::rsidtbl: case Kw::pgdsctbl: case Kw::template_:

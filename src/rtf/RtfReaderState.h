@@ -32,6 +32,7 @@ enum class Dest : std::uint8_t {
     Pn, PnText,
     Upr,
     Background, ShapeName, ShapeValue,
+    DrawObject,        // a shape or Word 95 drawing object: only its text box is text
 };
 
 // Character properties; compared and hashed as raw bytes, so every member is

@@ -44,9 +44,6 @@ const Difference kDifferences[] = {
     {"phprtflite-footnotes.rtf", "tempus.3"},
     // \upr: only the Unicode half is read; the reference shows both halves.
     {"r2l-interp2-txrtf32-greek.rtf", "\"[Γ]\""},
-    // List properties set in a group that closes before \par do not reach the
-    // paragraph; the reference keeps them.
-    {"rtfde-encapsulated-example.rtf", "{}\\ This is a list item"},
     // \fcharset1 is the document's code page (\'94 a quote); the reference shows U+FFFD.
     {"tika-hyperlink-styles-wptools.rtf", "10\u201DFlour"},
 };

@@ -188,7 +188,7 @@ void TstRtfReader::text_data()
     QTest::newRow("Symbol font") << QByteArray("\\f4 ab") << QStringLiteral("\uF061\uF062");
     QTest::newRow("unknown \\* destination") << QByteArray("a{\\*\\xyz b{c}}d") << QStringLiteral("ad");
     QTest::newRow("unknown word is ignored") << QByteArray("a\\xyz b") << QStringLiteral("ab");
-    QTest::newRow("list label text skipped") << QByteArray("{\\pntext 1.\\tab}{\\listtext 2.\\tab}x")
+    QTest::newRow("list label text skipped") << QByteArray("{\\pntext 1.\\tab}{\\listtext 2.\\tab}{\\*\\pn\\pndec}x")
                                             << QStringLiteral("x");
     QTest::newRow("field result shown") << QByteArray("{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}")
                                        << QStringLiteral("7");
