@@ -13,11 +13,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QSizeGrip>
+#include <QTextDocument>
 #include <QToolBar>
+#include <QToolTip>
 
 namespace {
 // Text, bitmaps and rich text are what Paste can take.
@@ -82,9 +85,14 @@ void frmMainText::buildStatusBar()
     row->setContentsMargins(int(rtf::twipsToPx(120)), 0, 0, 0);
     row->setSpacing(int(rtf::twipsToPx(120)));
 
+    // No accessible names: a label's name is then its text, so a screen reader
+    // reads the file name and the position themselves; what each label is goes
+    // in its description. Plain text, as a path may look like markup.
     lblNibFileName = new QLabel(QStringLiteral("Untitled"), StatusBar1);
     lblNibFileName->setObjectName(QStringLiteral("lblNibFileName"));
-    lblNibFileName->setAccessibleName(QStringLiteral("File name"));
+    lblNibFileName->setTextFormat(Qt::PlainText);
+    lblNibFileName->setAccessibleDescription(QStringLiteral("File name"));
+    lblNibFileName->installEventFilter(this);
     lblNibFileName->setFixedWidth(int(rtf::twipsToPx(5700)));
     row->addWidget(lblNibFileName);
     row->addStretch(1);
@@ -95,16 +103,20 @@ void frmMainText::buildStatusBar()
     auto *panel = new QHBoxLayout(picLnCol);
     panel->setContentsMargins(int(rtf::twipsToPx(140)), 0, 0, 0);
     const char *texts[] = {status::kInsertText, status::kCapsText, "NUM"};
+    const char *roles[] = {"Insert mode", "Caps Lock on", "Num Lock on"};
     for (int i = 0; i < 3; ++i) {
         lblInsNumCap[i] = new QLabel(QLatin1String(texts[i]), picLnCol);
         lblInsNumCap[i]->setObjectName(QStringLiteral("lblInsNumCap(%1)").arg(i));
+        lblInsNumCap[i]->setTextFormat(Qt::PlainText);
+        lblInsNumCap[i]->setAccessibleDescription(QLatin1String(roles[i]));
         panel->addWidget(lblInsNumCap[i]);
     }
     lblInsNumCap[1]->hide();
     lblInsNumCap[2]->hide();
     lblStatus = new QLabel(QStringLiteral("Ln 1, Col 1"), picLnCol);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setAccessibleName(QStringLiteral("Caret position"));
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setAccessibleDescription(QStringLiteral("Caret position"));
     lblStatus->setMinimumWidth(int(rtf::twipsToPx(1995)));
     panel->addWidget(lblStatus, 1);
     imgGripper = new QSizeGrip(picLnCol);
@@ -117,6 +129,14 @@ void frmMainText::buildStatusBar()
 bool frmMainText::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_client && event->type() == QEvent::Resize) doLayout();
+    // Tooltips take markup whenever the text looks like it; the path is shown as written.
+    if (watched == lblNibFileName && event->type() == QEvent::ToolTip
+        && Qt::mightBeRichText(lblNibFileName->toolTip())) {
+        const QString tip = QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                                .arg(lblNibFileName->toolTip().toHtmlEscaped());
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, lblNibFileName);
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
