@@ -164,7 +164,7 @@ constexpr Entry kTable[] = {
     {"xxxmnuHelpFiles", "", "-", "", Sep},
     {"xxxmnuHelpFiles", "xxxmnuHelpAbout(0)", "\u00A9 About This Awesome Software ?", "Shift+F1", 0},
 
-    // Pop-up only: in the bar but never shown there.
+    // Pop-up only: never in the bar.
     {"", "mPopupSys", "Popup", "", Sub | Hidden},
     {"mPopupSys", "mnuRestore", "Restore Quillet...", "", 0},
     {"mPopupSys", "", "-", "", Sep},
@@ -238,9 +238,11 @@ MenuRegistry buildMenus(QMenuBar *bar, QObject *owner)
             auto *m = new QMenu(menu::actionText(QString::fromUtf8(e.caption)), host);
             m->setObjectName(name);
             act = m->menuAction();
+            // A hidden top-level menu only ever pops up: out of the bar, it is
+            // also out of the bar's accessible tree.
             if (parentMenu)
                 parentMenu->addMenu(m);
-            else if (bar)
+            else if (bar && !(e.flags & menu::Hidden))
                 bar->addMenu(m);
             reg.m_menus.insert(name, m);
         } else {

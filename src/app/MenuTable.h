@@ -73,6 +73,7 @@ private:
 };
 
 // Builds the tree into `bar`. Actions are children of `owner` (the main
-// window) so they outlive any menu rebuilt later; the popup-only menus are in
-// the bar but invisible, as the running program keeps them.
+// window) so they outlive any menu rebuilt later; the popup-only menus belong
+// to the bar widget but are not among its entries, and their menu actions are
+// hidden.
 MenuRegistry buildMenus(QMenuBar *bar, QObject *owner);

@@ -157,12 +157,13 @@ const Row kExpected[] = {
     {"xxxmnuHelpFiles", "", "", "", "s"},
     {"xxxmnuHelpFiles", "xxxmnuHelpAbout(0)", "© About This Awesome Software ?", "Shift+F1", ""},
 
-    {"", "mPopupSys", "Popup", "", "mh"},
+    // Pop-up only: owned by the bar, never among its entries.
+    {"(pop-up)", "mPopupSys", "Popup", "", "mh"},
     {"mPopupSys", "mnuRestore", "Restore Quillet...", "", ""},
     {"mPopupSys", "", "", "", "s"},
     {"mPopupSys", "mnuAbout", "About This Cool Word Processor ?", "", ""},
 
-    {"", "mnuHidden", "Hidden", "", "mh"},
+    {"(pop-up)", "mnuHidden", "Hidden", "", "mh"},
     {"mnuHidden", "mnuSpacing(0)", "Normal Space   (Single Space)", "", "v"},
     {"mnuHidden", "mnuSpacing(1)", "One and a half (1.5 line spacing)", "", ""},
     {"mnuHidden", "mnuSpacing(2)", "Double Space   (2 line spacing)", "", ""},
@@ -180,7 +181,14 @@ class TestMenuTable : public QObject
     // The menu (or the bar) that holds a row, and the row's position in it.
     QList<QAction *> siblings(const QString &parent) const
     {
-        return parent.isEmpty() ? m_window->menuBar()->actions() : m_reg.menu(parent)->actions();
+        QMenuBar *bar = m_window->menuBar();
+        if (parent == QLatin1String("(pop-up)")) {
+            QList<QAction *> popups;
+            for (QMenu *m : bar->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+                if (!bar->actions().contains(m->menuAction())) popups.append(m->menuAction());
+            return popups;
+        }
+        return parent.isEmpty() ? bar->actions() : m_reg.menu(parent)->actions();
     }
 
 private slots:
