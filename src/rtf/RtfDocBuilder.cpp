@@ -271,6 +271,7 @@ void DocBuilder::emitPara(QTextCursor &cursor, Para &para, int &slot)
     const QTextCharFormat &cf = para.charFormat >= 0 ? m_charFormats[std::size_t(para.charFormat)] : noCharFormat;
 
     // A block joins a list it continues through its format: cheaper than QTextList::add.
+    ++m_paraSeq;
     bool newList = false;
     QTextList *list = listFor(para.list, newList);
     QTextBlockFormat inList;
@@ -342,11 +343,17 @@ QTextList *DocBuilder::listFor(const ListRef &ref, bool &startNew)
     OpenList &open = it->second;
     const int count = open.list->count();
     const int cap = m_listWork < 4000000 ? 2000 : 64;
-    if (count < cap) {
+    // Editing one item makes Qt lay out everything from its list's first item to its
+    // last again. Bullets show no numbers, so a bulleted list that other paragraphs
+    // interrupt goes on in a fresh QTextList and an edit stays within its own run.
+    const bool interrupted = open.lastPara != m_paraSeq - 1
+                             && fromQtListStyle(open.list->format().style()) == ListKind::Bullet;
+    if (count < cap && !interrupted) {
         m_listWork += count;
+        open.lastPara = m_paraSeq;
         return open.list;
     }
-    m_chunkOffset = open.offset + count;
+    m_chunkOffset = interrupted ? open.offset : open.offset + count;
     startNew = true;
     return nullptr;
 }
@@ -389,7 +396,7 @@ void DocBuilder::startList(QTextCursor &cursor, const ListRef &ref)
         }
     }
     QTextList *list = cursor.createList(format);
-    m_lists[key] = OpenList{list, offset};
+    m_lists[key] = OpenList{list, offset, m_paraSeq};
     if (m_listKeys[std::size_t(ref.key)].source == 0)
         m_legacyLists[key] = list;
 }

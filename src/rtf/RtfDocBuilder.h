@@ -124,10 +124,12 @@ private:
     struct OpenList {
         QTextList *list = nullptr;
         int offset = 0; // items of the same list in earlier QTextLists
+        qint64 lastPara = 0; // the paragraph that joined it last
     };
     std::map<std::pair<int, int>, OpenList> m_lists; // (key, level) -> list
     qint64 m_listWork = 0;  // blocks Qt has revisited for list additions so far
     int m_chunkOffset = 0;
+    qint64 m_paraSeq = 0;   // paragraphs emitted so far
     std::map<std::pair<int, int>, QTextList *> m_legacyLists; // the \pn ones among them
 
     std::vector<std::unique_ptr<TableBuf>> m_tables; // open tables, outermost first

@@ -92,6 +92,14 @@ const ListInfo &Lists::info(QTextList *list)
     if (in.kind == ListKind::None)
         in.kind = ListKind::Bullet;
     in.start = f.hasProperty(ListStartAt) ? qBound(0, f.intProperty(ListStartAt), 32767) : 1;
+    // Bullets carry no numbers to keep apart: all bulleted lists of a level share one
+    // entry, however many runs the document splits them into.
+    const auto sharedKey = std::make_pair(in.level, in.start);
+    if (in.kind == ListKind::Bullet) {
+        if (QTextList *same = m_bulletByLevel.value(sharedKey))
+            return m_info.insert(list, m_info.value(same)).value();
+        m_bulletByLevel.insert(sharedKey, list);
+    }
     if (in.kind != ListKind::Bullet) {
         in.prefix = f.hasProperty(ListTextBefore) ? f.stringProperty(ListTextBefore) : f.numberPrefix();
         in.suffix = f.hasProperty(ListTextAfter) ? f.stringProperty(ListTextAfter)

@@ -1,5 +1,6 @@
 #pragma once
-// Lists as RTF: one \listtable entry and one \listoverride per QTextList, each paragraph's
+// Lists as RTF: one \listtable entry and one \listoverride per QTextList (bulleted ones
+// of a level share one), each paragraph's
 // legacy {\*\pn ...} group followed by its \ls/\ilvl, and the {\listtext ...} label for
 // readers that know neither.
 
@@ -50,6 +51,7 @@ private:
     QHash<QTextList *, QByteArray> m_words;
     QHash<QTextList *, int> m_next;
     QList<QTextList *> m_order;
+    QHash<std::pair<int, int>, QTextList *> m_bulletByLevel; // (level, start) -> the list whose entry they share
 };
 
 } // namespace rtf::wr

@@ -3,6 +3,7 @@
 
 #include "rtf/RtfModel.h"
 #include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -113,6 +114,8 @@ private slots:
     void styleSheetFormatsApply();
     void lists_data();
     void lists();
+    void listRuns_data();
+    void listRuns();
     void tableRowsReuseTheirDefinition();
     void tableMergedCells();
     void tableNested();
@@ -423,6 +426,42 @@ void TstRtfReader::lists()
         QCOMPARE(l->format().intProperty(rtf::ListStartAt), 3);
     }
     QCOMPARE(got, expected);
+}
+
+// Which QTextList each block is in ("A", "B", ... in order of appearance, "-" none).
+// An edit to one item makes Qt lay out its whole list again, so bullets, which
+// show no numbers, go on in a fresh list after an interruption; numbers do not.
+void TstRtfReader::listRuns_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("lists");
+    const QByteArray listTable =
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}\\listid7}"
+        "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid8}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}{\\listoverride\\listid8\\ls2}}";
+    QTest::newRow("bullets in a row share a list") << listTable + "\\ls2 a\\par b\\par c\\par" << "A|A|A";
+    QTest::newRow("interrupted bullets start a fresh list")
+        << listTable + "\\ls2 a\\par b\\par\\pard c\\par\\ls2 d\\par e\\par" << "A|A|-|B|B";
+    QTest::newRow("interrupted numbers keep counting in one list")
+        << listTable + "\\ls1 a\\par\\pard b\\par\\ls1 c\\par" << "A|-|A";
+}
+
+void TstRtfReader::listRuns()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, lists);
+    const auto doc = read(rtfDoc(body));
+    QList<const QTextList *> seen;
+    QStringList got;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b == doc->lastBlock() && b.text().isEmpty()) break;
+        const QTextList *l = b.textList();
+        if (l && !seen.contains(l)) seen.append(l);
+        got << (l ? QString(QChar(char16_t(u'A' + seen.indexOf(l)))) : QStringLiteral("-"));
+    }
+    QCOMPARE(got.join(QLatin1Char('|')), lists);
+    // Written back, the runs of one kind share one list entry.
+    QCOMPARE(rtf::writeDocument(doc.get()).count("\\listtemplateid"), 1);
 }
 
 void TstRtfReader::tableRowsReuseTheirDefinition()
