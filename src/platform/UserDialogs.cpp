@@ -9,6 +9,8 @@ MsgAnswer QtUserDialogs::message(QWidget *parent, const QString &text, const QSt
                                  MsgButtons buttons)
 {
     QMessageBox box(parent);
+    // Messages carry file names: a name that looks like HTML must not be rendered (or load what it names).
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setWindowTitle(title);
     switch (icon) {
