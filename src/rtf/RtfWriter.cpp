@@ -357,12 +357,16 @@ void Writer::paragraphStart(const QTextBlock &block, int depth)
 
 void Writer::writeBlock(const QTextBlock &block, int depth, End end)
 {
-    const int pos = block.position();
+    // Each position or format lookup of a block walks Qt's trees, which for millions of
+    // paragraphs costs more than writing them. The whole document needs no positions: the
+    // block's own offsets (from 0) are never clipped.
     const int length = block.length();
+    const int pos = m_whole ? 0 : block.position();
     if (depth == 0 && !intersects(pos, length))
         return;
     paragraphStart(block, depth);
-    writeRuns(block, pos);
+    if (length > 1)
+        writeRuns(block, pos);
 
     const int separator = pos + length - 1;
     // A range that stops inside the paragraph ends without \par. The whole document ends every
@@ -372,8 +376,9 @@ void Writer::writeBlock(const QTextBlock &block, int depth, End end)
         return;
     if (length == 1) {
         // An empty paragraph keeps its character format on the paragraph mark.
-        const QTextCharFormat f = block.charFormat();
-        changeState(runInfo(block.charFormatIndex(), f).state);
+        const int index = block.charFormatIndex();
+        const bool known = index >= 0 && size_t(index) < m_runOfFormat.size() && m_runOfFormat[index] >= 0;
+        changeState(known ? m_runs[m_runOfFormat[index]].state : runInfo(index, block.charFormat()).state);
     }
     switch (end) {
     case End::Par: m_out.word("par"); break;
@@ -386,9 +391,9 @@ void Writer::writeBlock(const QTextBlock &block, int depth, End end)
 
 void Writer::writeRuns(const QTextBlock &block, int base)
 {
-    const QString text = block.text();
+    // Text fragment by fragment: QTextBlock::text() would look the block up in Qt's trees again.
     const int lo = qMax(m_from, base);
-    const int hi = qMin(m_to, base + int(text.size()));
+    const int hi = qMin(m_to, base + block.length() - 1);
     bool inMark = false; // one \chftn stands for all the digits of a footnote number
     int next = base; // fragment positions add up: cheaper than asking each one
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
@@ -399,6 +404,7 @@ void Writer::writeRuns(const QTextBlock &block, int base)
         const int e = qMin(next, hi);
         if (s >= e)
             continue;
+        const QString text = frag.text();
         const int index = frag.charFormatIndex();
         const RunInfo *run;
         if (index >= 0 && size_t(index) < m_runOfFormat.size() && m_runOfFormat[index] >= 0)
@@ -420,11 +426,11 @@ void Writer::writeRuns(const QTextBlock &block, int base)
         } else if (run->image) {
             const QTextImageFormat image = frag.charFormat().toImageFormat();
             for (int i = s; i < e; ++i) {
-                if (text.at(i - base) == QChar::ObjectReplacementCharacter)
+                if (text.at(i - fpos) == QChar::ObjectReplacementCharacter)
                     m_pictures.write(m_out, image);
             }
         } else {
-            m_out.text(QStringView(text).mid(s - base, e - s), m_states[run->state].enc);
+            m_out.text(QStringView(text).mid(s - fpos, e - s), m_states[run->state].enc);
         }
         if (!run->footnote.isEmpty()) {
             // Written once, after the last character of the run that carries it.
