@@ -11,6 +11,8 @@
 #include "editing/FormatBar.h"
 #include "editing/frmColorPick.h"
 #include "editing/frmParagraph.h"
+#include "search/frmGoto.h"
+#include "search/modFindReplace.h"
 #include "settings/NumberText.h"
 #include "platform/RichTextBox.h"
 #include "platform/UserDialogs.h"
@@ -96,6 +98,11 @@ void frmMainText::connectCommands()
     on(QStringLiteral("xxxmnuPaste"), [this] { Text1->pasteClip(); });
     on(QStringLiteral("xxxmnuDelete"), [this] { Text1->clearSel(); });
     on(QStringLiteral("xxxmnuSelectAll"), [this] { Text1->selectAllText(); });
+    on(QStringLiteral("xxxmnuFind"), [this] { modFindReplace::FindCommand(this, *Text1, dialogs()); });
+    on(QStringLiteral("xxxmnuReplace"), [this] { modFindReplace::ReplaceCommand(this, *Text1, dialogs()); });
+    on(QStringLiteral("xxxmnuGoto"), [this] {
+        if (ShowGotoDialog(*Text1, dialogs(), this) && StatusBarShown) ShowCaretPosition();
+    });
 
     ToolbarRouting routing;
     routing.command = [this](int position) { runToolbarButton(position); };
@@ -365,6 +372,7 @@ void frmMainText::runToolbarButton(int position)
         UpdateSelectionCommands();
         Text1->setFocus();
         break;
+    case toolbar::FindReplace: modFindReplace::ReplaceCommand(this, *Text1, dialogs()); break;
     default: break; // commands that join later
     }
 }

@@ -113,7 +113,7 @@ bool boxValueInRange(const QString &text)
     return v >= kMinBoxValue && v <= kMaxBoxValue;
 }
 
-NumberKey classifyNumberKey(int key, Qt::KeyboardModifiers modifiers, const QString &text)
+NumberKey classifyNumberKey(int key, Qt::KeyboardModifiers modifiers, const QString &text, bool allowMinus)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return NumberKey::MoveOn;
@@ -125,7 +125,7 @@ NumberKey classifyNumberKey(int key, Qt::KeyboardModifiers modifiers, const QStr
     if (text.isEmpty() || text[0].unicode() < 0x20 || text[0].unicode() == 0x7f)
         return NumberKey::Pass;
     for (QChar c : text)
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-'))
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || (allowMinus && c == u'-')))
             return NumberKey::Reject;
     return NumberKey::Accept;
 }

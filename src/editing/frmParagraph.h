@@ -55,12 +55,12 @@ bool boxValueInRange(const QString &text);
 
 // What a number field does with a key.
 enum class NumberKey {
-    Accept,   // digits, ".", "-", Backspace: typed as usual
+    Accept,   // digits, ".", "-" (where allowed), Backspace: typed as usual
     MoveOn,   // Enter: on to the next field or the OK button
     Reject,   // any other typed character: swallowed with "Numbers only!"
     Pass,     // keys that type nothing (arrows, Tab, Escape, shortcuts): left alone
 };
-NumberKey classifyNumberKey(int key, Qt::KeyboardModifiers modifiers, const QString &text);
+NumberKey classifyNumberKey(int key, Qt::KeyboardModifiers modifiers, const QString &text, bool allowMinus = true);
 
 } // namespace paragraphrules
 
