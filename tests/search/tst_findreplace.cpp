@@ -58,6 +58,7 @@ private slots:
     void tableCellsAreEdges();
     void replaceAllKeepsFormats();
     void replaceAllNotifiesOnce();
+    void replaceAllAgainAfterUndoSaves();
     void replaceFormatsFromFirstCharacter();
     void limitKeepsSurrogatePairs();
 
@@ -273,6 +274,26 @@ void TestFindReplace::replaceAllKeepsFormats()
     box.undoEdit();
     QVERIFY(!box.canUndo());
     QCOMPARE(box.TextRTF(), before);
+}
+
+void TestFindReplace::replaceAllAgainAfterUndoSaves()
+{
+    RichTextBox box;
+    ScriptedDialogs dialogs;
+    QVERIFY(box.setTextRTF(kFormatted));
+    QCOMPARE(ReplaceAllMatches(box, dialogs, QStringLiteral("cat"), QStringLiteral("mouse"), 0), 3);
+    box.undoEdit();
+    QCOMPARE(ReplaceAllMatches(box, dialogs, QStringLiteral("cat"), QStringLiteral("mouse"), 0), 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.rtf"));
+    QVERIFY(box.SaveFile(path).ok());
+    RichTextBox reopened;
+    QVERIFY(reopened.LoadFile(path).ok);
+    QCOMPARE(reopened.Text(), QStringLiteral("mouse and the mouse\r\nmouse sat"));
+    reopened.setSelection(0, 5);
+    QCOMPARE(reopened.SelBold(), std::optional<bool>(true));
+    reopened.setSelection(21, 5);
+    QCOMPARE(reopened.SelFontName(), std::optional<QString>(QStringLiteral("Courier New")));
 }
 
 void TestFindReplace::replaceAllNotifiesOnce()
