@@ -61,11 +61,15 @@ frmGoto::frmGoto(RichTextBox &text1, UserDialogs &dialogs, QWidget *mainWindow)
     setPalette(pal);
     setAutoFillBackground(true);
     setFixedSize(px(3720), px(1020));
+    // The layout is measured for an 8 point dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
 
     Label1 = new QLabel(QStringLiteral("Line Number:"), this);
-    Label1->setGeometry(px(120), px(180), px(1140), px(255));
+    Label1->setGeometry(px(120), px(180), px(1200), px(255));
     txtGoto = new QLineEdit(this);
-    txtGoto->setGeometry(px(1260), px(135), px(900), px(315));
+    txtGoto->setGeometry(px(1340), px(135), px(900), px(315));
     Label1->setBuddy(txtGoto);
     txtGoto->installEventFilter(this);
 
