@@ -8,9 +8,11 @@
 #include "document/DocumentState.h"
 #include "appearance/ZurorButton.h"
 #include "editing/CaseChange.h"
+#include "editing/DocumentStatistics.h"
 #include "editing/FormatBar.h"
 #include "editing/frmColorPick.h"
 #include "editing/frmParagraph.h"
+#include "insertion/frmDateTime.h"
 #include "search/frmGoto.h"
 #include "search/modFindReplace.h"
 #include "settings/NumberText.h"
@@ -103,6 +105,8 @@ void frmMainText::connectCommands()
     on(QStringLiteral("xxxmnuGoto"), [this] {
         if (ShowGotoDialog(*Text1, dialogs(), this) && StatusBarShown) ShowCaretPosition();
     });
+    on(QStringLiteral("xxxmnuWordCount"), [this] { ShowDocumentStatistics(*Text1, CurrentFileName, dialogs(), this); });
+    on(QStringLiteral("xxxmnuTimeDate"), [this] { ShowDateTimeDialog(*Text1, this); });
 
     ToolbarRouting routing;
     routing.command = [this](int position) { runToolbarButton(position); };
@@ -373,6 +377,14 @@ void frmMainText::runToolbarButton(int position)
         Text1->setFocus();
         break;
     case toolbar::FindReplace: modFindReplace::ReplaceCommand(this, *Text1, dialogs()); break;
+    case toolbar::InsertPicture: // the Insert menu's own commands
+    case toolbar::DateTime:
+    case toolbar::Symbols:
+        if (QAction *a = action(QLatin1String(position == toolbar::InsertPicture ? "xxxmnuInsertPic"
+                                              : position == toolbar::DateTime  ? "xxxmnuTimeDate"
+                                                                               : "xxxmnuCharMap")))
+            a->trigger();
+        break;
     default: break; // commands that join later
     }
 }

@@ -11,7 +11,8 @@ MsgAnswer QtUserDialogs::message(QWidget *parent, const QString &text, const QSt
     QMessageBox box(parent);
     // Messages carry file names: a name that looks like HTML must not be rendered (or load what it names).
     box.setTextFormat(Qt::PlainText);
-    box.setText(text);
+    // CR LF is one line break, as the messages are written.
+    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     box.setWindowTitle(title);
     switch (icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -64,6 +64,11 @@ void TestCommands::keyRouting()
     int runs = 0;
     if (!command.isEmpty())
         connect(m_w->action(command), &QAction::triggered, this, [&runs] { ++runs; });
+    // A command's modal dialog is closed unanswered.
+    if (!command.isEmpty())
+        QTimer::singleShot(0, this, [] {
+            if (QWidget *dlg = QApplication::activeModalWidget()) dlg->close();
+        });
     QTest::keyClick(m_w->Text1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_w->Text1->Text(), typed);
     QCOMPARE(runs, command.isEmpty() ? 0 : 1);
