@@ -12,6 +12,7 @@
 #include "editing/FormatBar.h"
 #include "editing/frmColorPick.h"
 #include "editing/frmParagraph.h"
+#include "insertion/InsertionCommands.h"
 #include "insertion/frmDateTime.h"
 #include "search/frmGoto.h"
 #include "search/modFindReplace.h"
@@ -107,6 +108,7 @@ void frmMainText::connectCommands()
     });
     on(QStringLiteral("xxxmnuWordCount"), [this] { ShowDocumentStatistics(*Text1, CurrentFileName, dialogs(), this); });
     on(QStringLiteral("xxxmnuTimeDate"), [this] { ShowDateTimeDialog(*Text1, this); });
+    connectInsertionCommands(*this);
 
     ToolbarRouting routing;
     routing.command = [this](int position) { runToolbarButton(position); };

@@ -197,7 +197,8 @@ bool Parser::tableWord(const Token &t)
         return true;
     case Kw::cellx: {
         RowDef &d = rowDef();
-        d.pending.right = length(t, -31680, 31680 * 4);
+        // Up to 22 columns of 12 inches (380196 twips) keep their widths.
+        d.pending.right = length(t, -31680, 31680 * 16);
         if (d.cells.size() < 256)
             d.cells.push_back(d.pending);
         d.pending = CellDef();
