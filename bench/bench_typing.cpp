@@ -1,7 +1,7 @@
 // Keystroke latency in the real main window: opens each document given, then sends
 // keys to the document with QTest and times each one from the key event until the
 // event loop has nothing left to do (layout, painting and our own handlers included).
-// Prints p50, p99 and the maximum in milliseconds per action.
+// Prints p50, p99 and the maximum in milliseconds of the GUI thread's CPU time per action.
 //
 //   QT_QPA_PLATFORM=offscreen bench_typing [--reps N] [--only ACTION] [--control-only] FILE...
 //   --control-only times the document control alone, outside the main window: Qt's own share.
@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -73,13 +74,21 @@ Figures figures(std::vector<double> v)
     return {at(0.5), at(0.99), v.back()};
 }
 
+// CPU time of the GUI thread, where all of this work happens: steady on a busy machine,
+// where wall time would count other programs too.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double timed(const std::function<void()> &action)
 {
-    QElapsedTimer t;
-    t.start();
+    const double start = threadCpuMs();
     action();
     drain();
-    return double(t.nsecsElapsed()) / 1e6;
+    return threadCpuMs() - start;
 }
 
 void report(const char *doc, const char *what, const std::vector<double> &ms)
@@ -128,14 +137,16 @@ int main(int argc, char **argv)
         w.resize(1024, 768);
         RichTextBox bare; // the document control alone: what Qt's editing and layout cost without our handlers
         RichTextBox *t = w.Text1;
+        w.show(); // lays the window out, so the bare control gets the document's real size
+        QCoreApplication::processEvents();
         if (controlOnly) {
+            w.hide();
             bare.resize(w.Text1->size());
             bare.setRightMargin(w.Text1->RightMargin());
             bare.show();
             bare.LoadFile(path);
             t = &bare;
         } else {
-            w.show();
             DocumentCommands::LoadDocumentFile(w, LoadRoute::CommandLine, path);
         }
         t->setFocus();
