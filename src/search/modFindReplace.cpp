@@ -240,7 +240,7 @@ int ReplaceAllMatches(RichTextBox &text1, UserDialogs &dialogs, const QString &f
         text1.setTextCursor(park);
     }
     // From the last match to the first, so the earlier positions hold; one edit block
-    // is one undo step, one Change and one layout.
+    // is undone by one Undo, and makes one Change and one layout.
     const QString inserted = toDocumentText(r);
     QTextCursor c(doc);
     c.beginEditBlock();

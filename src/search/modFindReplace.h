@@ -41,7 +41,7 @@ bool FindUpward(RichTextBox &text1, UserDialogs &dialogs, const QString &find, i
 // Replaces the selection when it is exactly the find text, then finds the next match.
 void ReplaceSelection(RichTextBox &text1, UserDialogs &dialogs, const QString &find, const QString &replacement,
                       int flags);
-// Replaces every match from the top in one undo step and reports the count; returns it.
+// Replaces every match from the top, undone by one Undo, and reports the count; returns it.
 int ReplaceAllMatches(RichTextBox &text1, UserDialogs &dialogs, const QString &find, const QString &replacement,
                       int flags);
 
