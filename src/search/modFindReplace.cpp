@@ -107,6 +107,59 @@ void replaceRange(QTextCursor &c, int qtStart, int qtEnd, const QString &documen
         c.insertText(documentText, textFormat(format));
 }
 
+struct Planned {
+    int qtStart, qtEnd;
+};
+
+struct Edit {
+    int qtStart, qtEnd;
+    QString text;
+};
+
+// Matches inside one run of text of one format are replaced, with the text between
+// them, as one piece: every character there has the run's format, so the result is
+// the same with far fewer edits. Matches are in document order.
+std::vector<Edit> editsFor(const QTextDocument *doc, const std::vector<Planned> &plan, const QString &inserted)
+{
+    std::vector<Edit> edits;
+    edits.reserve(plan.size());
+    // New paragraphs inherit the block they split; keep one edit per match for them.
+    const bool mergeable = !inserted.contains(QLatin1Char('\n')) && !inserted.contains(QChar::ParagraphSeparator);
+    QTextBlock block;
+    QTextBlock::iterator it;
+    QTextFragment run;      // the run the last edit lies in; invalid when it lies in none
+    QString runText;
+    for (const Planned &m : plan) {
+        QTextFragment here;
+        if (mergeable) {
+            if (!block.isValid() || m.qtStart >= block.position() + block.length()) {
+                block = doc->findBlock(m.qtStart);
+                it = block.begin();
+            }
+            while (!it.atEnd() && it.fragment().position() + it.fragment().length() <= m.qtStart)
+                ++it;
+            if (!it.atEnd()) {
+                const QTextFragment f = it.fragment();
+                if (f.position() <= m.qtStart && m.qtEnd <= f.position() + f.length()
+                    && f.charFormat().objectType() == QTextFormat::NoObject)
+                    here = f;
+            }
+        }
+        if (here.isValid() && run.isValid() && here.position() == run.position()) {
+            Edit &e = edits.back();
+            if (runText.isEmpty()) runText = run.text();
+            e.text += QStringView(runText).mid(e.qtEnd - run.position(), m.qtStart - e.qtEnd);
+            e.text += inserted;
+            e.qtEnd = m.qtEnd;
+        } else {
+            edits.push_back({m.qtStart, m.qtEnd, inserted});
+            run = here;
+            runText.clear();
+        }
+    }
+    return edits;
+}
+
 // Qt clears every cell a selection touches: a selection over a cell's or a table's
 // edge is never replaced.
 bool withinOneContainer(const QTextDocument *doc, int qtStart, int qtEnd)
@@ -200,9 +253,6 @@ int ReplaceAllMatches(RichTextBox &text1, UserDialogs &dialogs, const QString &f
 {
     const QString f = limitFindText(find);
     const QString r = limitFindText(replacement);
-    struct Planned {
-        int qtStart, qtEnd;
-    };
     std::vector<Planned> plan;
     if (!f.isEmpty()) {
         // One pass over the original text finds what replacing one match at a time
@@ -241,11 +291,11 @@ int ReplaceAllMatches(RichTextBox &text1, UserDialogs &dialogs, const QString &f
     }
     // From the last match to the first, so the earlier positions hold; one edit block
     // is undone by one Undo, and makes one Change and one layout.
-    const QString inserted = toDocumentText(r);
+    const std::vector<Edit> edits = editsFor(doc, plan, toDocumentText(r));
     QTextCursor c(doc);
     c.beginEditBlock();
-    for (auto it = plan.crbegin(); it != plan.crend(); ++it)
-        replaceRange(c, it->qtStart, it->qtEnd, inserted);
+    for (auto it = edits.crbegin(); it != edits.crend(); ++it)
+        replaceRange(c, it->qtStart, it->qtEnd, it->text);
     c.endEditBlock();
     text1.ensureCursorVisible();
 

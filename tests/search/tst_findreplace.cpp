@@ -59,6 +59,8 @@ private slots:
     void replaceAllKeepsFormats();
     void replaceAllNotifiesOnce();
     void replaceAllAgainAfterUndoSaves();
+    void replaceAllWithinOneRun_data();
+    void replaceAllWithinOneRun();
     void replaceFormatsFromFirstCharacter();
     void limitKeepsSurrogatePairs();
 
@@ -294,6 +296,42 @@ void TestFindReplace::replaceAllAgainAfterUndoSaves()
     QCOMPARE(reopened.SelBold(), std::optional<bool>(true));
     reopened.setSelection(21, 5);
     QCOMPARE(reopened.SelFontName(), std::optional<QString>(QStringLiteral("Courier New")));
+}
+
+void TestFindReplace::replaceAllWithinOneRun_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("longer") << "mouse" << "mouse, mouse and mouse\vx mousemouse";
+    QTest::newRow("empty") << "" << ",  and \vx ";
+}
+
+void TestFindReplace::replaceAllWithinOneRun()
+{
+    // Several matches in one italic run, a line break among them, then a bold one and a plain one.
+    QFETCH(QString, replacement);
+    QFETCH(QString, result);
+    RichTextBox box;
+    ScriptedDialogs dialogs;
+    QVERIFY(box.setTextRTF("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\i cat, cat and cat\\line x} {\\b cat}cat\\par}"));
+    const QByteArray before = box.TextRTF();
+    QCOMPARE(ReplaceAllMatches(box, dialogs, QStringLiteral("cat"), replacement, 0), 5);
+    QCOMPARE(box.Text(), result);
+    QCOMPARE(state(box), QStringLiteral("%1:0").arg(result.size()));
+    const int n = int(replacement.size());
+    const int italicEnd = int(result.indexOf(u'x')) + 1;
+    box.setSelection(0, italicEnd);
+    QCOMPARE(box.SelItalic(), std::optional<bool>(true));
+    QCOMPARE(box.SelBold(), std::optional<bool>(false));
+    if (n > 0) {
+        box.setSelection(italicEnd + 1, n);
+        QCOMPARE(box.SelBold(), std::optional<bool>(true));
+        box.setSelection(italicEnd + 1 + n, n);
+        QCOMPARE(box.SelBold(), std::optional<bool>(false));
+        QCOMPARE(box.SelItalic(), std::optional<bool>(false));
+    }
+    box.undoEdit();
+    QCOMPARE(box.TextRTF(), before);
 }
 
 void TestFindReplace::replaceAllNotifiesOnce()
