@@ -19,6 +19,7 @@
 #include "settings/NumberText.h"
 #include "platform/RichTextBox.h"
 #include "platform/UserDialogs.h"
+#include "ruler/RulerBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,6 +130,9 @@ void frmMainText::connectCommands()
             if (flag == &frmMainText::StatusBarShown && checked) ShowCaretPosition();
         });
     }
+    for (int unit = 0; unit <= 1; ++unit)
+        if (QAction *a = m_menus.arrayItem(QStringLiteral("xxxmnuRulerOption"), unit))
+            connect(a, &QAction::triggered, this, [this, unit] { SetRulerUnit(unit); });
     on(QStringLiteral("mnuSplashScreen"), [this] {
         if (QAction *a = action(QStringLiteral("mnuSplashScreen")))
             a->setText(menu::actionText(menu::splashScreenCaption(a->isChecked())));
@@ -233,12 +237,14 @@ void frmMainText::Load(const QString &commandLine)
     ModIniSettings::Options options = currentOptions();
     ModIniSettings::ReadOptions(ini, options);
     applyOptions(options);
+    SetRulerUnit(MeasureUnit);
 
     PageSetup = ModIniSettings::PrintOptions();
     ModIniSettings::ReadPrintOptions(ini, PageSetup);
 
     PageTextWidth = int(1440 * (PageSetup.PrintOrientation == 1 ? PageSetup.PaperWidth : PageSetup.PaperHeight))
                     - (PageSetup.PrintLeft + PageSetup.PrintRight);
+    PlaceTextWidthMarkers();
     Text1->setRightMargin(PageTextWidth + 90);
 
     UpdateSelectionCommands();
@@ -293,6 +299,7 @@ bool frmMainText::QueryUnload()
                                               : isMaximized() ? ModIniSettings::WindowState::Maximized
                                                               : ModIniSettings::WindowState::Normal;
     ModIniSettings::WriteOptions(ini, currentOptions(), state);
+    RemoveTabMarkers();
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         if (*it != this && (*it)->isVisible()) (*it)->close();
@@ -401,6 +408,7 @@ void frmMainText::UpdateSelectionCommands()
     const bool undo = Text1->canUndo();
     if (QAction *a = action(QStringLiteral("xxxmnuUndo"))) a->setEnabled(undo);
     if (QAction *a = m_toolbar.at(toolbar::Undo)) a->setEnabled(undo);
+    PlaceRulerMarkers();
 }
 
 void frmMainText::SyncFormatBar()
@@ -411,6 +419,8 @@ void frmMainText::SyncFormatBar()
 void frmMainText::RepaintBars()
 {
     tbrMain->update();
+    RulerBar->update();
+    picRuler->update();
     picFormatbar->update();
 }
 

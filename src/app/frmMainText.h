@@ -25,6 +25,10 @@ class RichTextBox;
 class UserDialogs;
 class frmSplash;
 class FormatBar;
+namespace ruler {
+class RulerBar;
+class RulerScale;
+}
 
 // The five values New and start-up apply to the caret.
 struct TypingFormat {
@@ -57,6 +61,8 @@ public:
     RichTextBox *txtInsert = nullptr;   // hidden scratch control
     QToolBar *tbrMain = nullptr;
     FormatBar *picFormatbar = nullptr;
+    ruler::RulerBar *RulerBar = nullptr;
+    ruler::RulerScale *picRuler = nullptr;
     QComboBox *cboFont = nullptr;
     QComboBox *cboSize = nullptr;
     QWidget *StatusBar1 = nullptr;
@@ -100,7 +106,12 @@ public:
     void RepaintBars();
     void ApplyTypingFormat();              // the default typing format on the caret
     void SetWrapMode(int mode);
-    void RemoveTabMarkers() {}             // the ruler has no run-time tab markers yet
+    void SetRulerUnit(int unit);           // 0 inches, 1 centimetres
+    void PlaceTextWidthMarkers();          // the margin zone and right-indent marker for PageTextWidth
+    void PlaceRulerMarkers();
+    void RedrawTabMarkers();
+    void RemoveTabMarkers();
+    int TabMarkerCount() const;
     void AddRecentFile(const QString &path);
     const RecentFiles &recentFiles() const { return m_recent; }
     UserSettings &userSettings() { return m_user; }
@@ -121,6 +132,7 @@ private:
     void buildControls();
     void buildFormatBar();
     void buildStatusBar();
+    void buildRuler();
     void connectCommands();
     void fillFontLists();
     void runToolbarButton(int position);

@@ -7,6 +7,7 @@
 #include "editing/FormatBar.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/RichTextBox.h"
+#include "ruler/RulerBar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +51,7 @@ void frmMainText::buildControls()
     Text1 = new RichTextBox(m_client);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Document"));
+    buildRuler();
 
     txtInsert = new RichTextBox(this);
     txtInsert->setObjectName(QStringLiteral("txtInsert"));
@@ -73,6 +75,31 @@ void frmMainText::buildFormatBar()
     cboFont = picFormatbar->cboFont;
     cboSize = picFormatbar->cboSize;
 }
+
+void frmMainText::buildRuler()
+{
+    RulerBar = new ruler::RulerBar(*Text1, m_client);
+    picRuler = RulerBar->picRuler;
+    RulerBar->repaintBars = [this] { RepaintBars(); };
+    RulerBar->paragraphCommand = [this] {
+        if (QAction *a = action(QStringLiteral("xxxmnuParagraph"))) a->trigger();
+    };
+}
+
+void frmMainText::SetRulerUnit(int unit)
+{
+    unit = unit == 1 ? 1 : 0;
+    // A click on the ticked item has just unticked it: exactly one stays ticked.
+    m_menus.checkOnly(QStringLiteral("xxxmnuRulerOption"), unit);
+    RulerBar->setUnit(unit);
+    MeasureUnit = unit;
+}
+
+void frmMainText::PlaceTextWidthMarkers() { RulerBar->PlaceTextWidthMarkers(PageTextWidth); }
+void frmMainText::PlaceRulerMarkers() { RulerBar->PlaceRulerMarkers(); }
+void frmMainText::RedrawTabMarkers() { RulerBar->RedrawTabMarkers(); }
+void frmMainText::RemoveTabMarkers() { RulerBar->RemoveTabMarkers(); }
+int frmMainText::TabMarkerCount() const { return RulerBar->TabMarkerCount(); }
 
 void frmMainText::buildStatusBar()
 {
@@ -155,7 +182,7 @@ void frmMainText::doLayout()
                                : layout::WindowState::Normal;
     in.toolbarShown = ToolbarShown;
     in.formatBarShown = FormatBarShown;
-    in.rulerShown = false; // no ruler bar yet: its room goes to the document
+    in.rulerShown = RulerShown;
     in.statusBarShown = StatusBarShown;
     in.toolbarHeight = tw(tbrMain->sizeHint().height());
     in.formatBarHeight = std::max<double>(layout::kFormatBarHeight, tw(picFormatbar->sizeHint().height()));
@@ -167,7 +194,10 @@ void frmMainText::doLayout()
     const int width = m_client->width();
     tbrMain->setGeometry(0, px(r.toolbarTop), width, px(in.toolbarHeight));
     picFormatbar->setGeometry(0, px(r.formatBarTop), width, px(in.formatBarHeight));
+    // Over the format bar's last 10 twips.
+    RulerBar->setGeometry(0, px(r.rulerBarTop), width, px(in.rulerBarHeight));
     Text1->setGeometry(px(r.documentLeft), px(r.documentTop), px(r.documentWidth), px(r.documentHeight));
+    RulerBar->followText();
     StatusBar1->setGeometry(0, px(r.statusBarTop), width, px(in.statusBarHeight));
 }
 
@@ -176,6 +206,7 @@ void frmMainText::ApplyBarVisibility()
     tbrMain->setVisible(ToolbarShown);
     picFormatbar->setVisible(FormatBarShown);
     StatusBar1->setVisible(StatusBarShown);
+    RulerBar->setVisible(RulerShown);
     const std::pair<const char *, bool> marks[] = {{"xxxmnuTool", ToolbarShown}, {"xxxmnuFormatBar", FormatBarShown},
                                                    {"xxxmnuStatus", StatusBarShown}, {"xxxmnuRuler", RulerShown}};
     for (const auto &[name, on] : marks)

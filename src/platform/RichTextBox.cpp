@@ -19,23 +19,7 @@
 #include <unordered_set>
 #include <cstring>
 
-namespace {
-
-// Merges one value into a running "all the same?" summary.
-template <typename T>
-struct Same {
-    std::optional<T> value;
-    bool mixed = false;
-    bool seen = false;
-    void add(const T &v)
-    {
-        if (mixed) return;
-        if (!seen) { value = v; seen = true; return; }
-        if (!(*value == v)) { mixed = true; value.reset(); }
-    }
-};
-
-} // namespace
+#include "platform/RichTextBoxSummary.h"
 
 struct RichTextBox::CharSummary {
     Same<QString> font;
@@ -46,12 +30,6 @@ struct RichTextBox::CharSummary {
     Same<QRgb> highlight; // 0 alpha = none
 };
 
-struct RichTextBox::BlockSummary {
-    Same<int> alignment;
-    Same<int> listKind;
-    Same<int> indent, hanging, right;
-    Same<QList<int>> tabs;
-};
 
 RichTextBox::RichTextBox(QWidget *parent)
     : QTextEdit(parent)
@@ -389,194 +367,6 @@ void RichTextBox::setSelHighlight(const QColor &c)
     mergeChar(f);
 }
 
-// ---------------------------------------------------------------- paragraph format
-
-const RichTextBox::BlockSummary &RichTextBox::blockSummary() const
-{
-    if (m_block) return *m_block;
-    m_block = std::make_unique<BlockSummary>();
-    BlockSummary &s = *m_block;
-    const QTextCursor c = textCursor();
-    const int from = c.selectionStart(), to = c.selectionEnd();
-    QTextBlock b = document()->findBlock(from);
-    const QTextBlock last = document()->findBlock(to);
-    std::unordered_set<int> looked; // the list a block belongs to is part of its format
-    for (; b.isValid(); b = b.next()) {
-        if (!looked.insert(b.blockFormatIndex()).second) {
-            if (b == last) break;
-            continue;
-        }
-        const QTextBlockFormat f = b.blockFormat();
-        const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-        s.alignment.add(a & Qt::AlignHCenter ? 2 : a & Qt::AlignJustify ? 3 : a & Qt::AlignRight ? 1 : 0);
-        const QTextList *list = b.textList();
-        s.listKind.add(int(list ? rtf::fromQtListStyle(list->format().style()) : rtf::ListKind::None));
-        const int left = rtf::pxToTwips(f.leftMargin());
-        const int first = rtf::pxToTwips(f.textIndent());
-        s.indent.add(left + first);
-        s.hanging.add(-first);
-        s.right.add(rtf::pxToTwips(f.rightMargin()));
-        QList<int> tabs;
-        for (const QTextOption::Tab &t : f.tabPositions()) tabs.append(rtf::pxToTwips(t.position));
-        s.tabs.add(tabs);
-        if (b == last) break;
-        if (s.alignment.mixed && s.listKind.mixed && s.indent.mixed && s.hanging.mixed && s.right.mixed
-            && s.tabs.mixed)
-            break;
-    }
-    return s;
-}
-
-void RichTextBox::mergeBlock(const std::function<void(QTextBlockFormat &)> &change)
-{
-    const QTextCursor sel = textCursor();
-    const int from = sel.selectionStart(), to = sel.selectionEnd();
-    QTextCursor c(document());
-    c.beginEditBlock();
-    const QTextBlock last = document()->findBlock(to);
-    for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
-        QTextBlockFormat f = b.blockFormat();
-        change(f);
-        c.setPosition(b.position());
-        c.setBlockFormat(f);
-        if (b == last) break;
-    }
-    c.endEditBlock();
-    invalidateSummaries();
-}
-
-std::optional<int> RichTextBox::SelAlignment() const { return blockSummary().alignment.value; }
-void RichTextBox::setSelAlignment(int a)
-{
-    const Qt::Alignment qa = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : a == 3 ? Qt::AlignJustify : Qt::AlignLeft;
-    mergeBlock([qa](QTextBlockFormat &f) { f.setAlignment(qa | Qt::AlignAbsolute); });
-}
-
-std::optional<rtf::ListKind> RichTextBox::SelListStyle() const
-{
-    const auto v = blockSummary().listKind.value;
-    return v ? std::optional<rtf::ListKind>(rtf::ListKind(*v)) : std::nullopt;
-}
-
-void RichTextBox::setSelListStyle(rtf::ListKind kind)
-{
-    QTextCursor c = textCursor();
-    c.beginEditBlock();
-    const int from = c.selectionStart(), to = c.selectionEnd();
-    const QTextBlock first = document()->findBlock(from), last = document()->findBlock(to);
-    if (kind == rtf::ListKind::None) {
-        for (QTextBlock b = first; b.isValid(); b = b.next()) {
-            if (QTextList *l = b.textList()) {
-                l->remove(b);
-                QTextCursor bc(b);
-                QTextBlockFormat f = b.blockFormat();
-                f.setIndent(0);
-                bc.setBlockFormat(f);
-            }
-            if (b == last) break;
-        }
-    } else if (QTextList *existing = first.textList()) {
-        QTextListFormat lf = existing->format();
-        lf.setStyle(rtf::toQtListStyle(kind));
-        existing->setFormat(lf);
-        for (QTextBlock b = first.next(); b.isValid() && first != last; b = b.next()) {
-            if (b.textList() != existing) {
-                if (QTextList *other = b.textList()) other->remove(b);
-                existing->add(b);
-            }
-            if (b == last) break;
-        }
-    } else {
-        QTextListFormat lf;
-        lf.setStyle(rtf::toQtListStyle(kind));
-        lf.setIndent(1);
-        c.createList(lf);
-    }
-    c.endEditBlock();
-    invalidateSummaries();
-}
-
-std::optional<bool> RichTextBox::SelBullet() const
-{
-    const auto k = SelListStyle();
-    if (!k) return std::nullopt;
-    return *k == rtf::ListKind::Bullet;
-}
-
-void RichTextBox::setSelBullet(bool on)
-{
-    setSelListStyle(on ? rtf::ListKind::Bullet : rtf::ListKind::None);
-}
-
-std::optional<int> RichTextBox::SelIndent() const { return blockSummary().indent.value; }
-void RichTextBox::setSelIndent(int twips)
-{
-    mergeBlock([twips](QTextBlockFormat &f) {
-        // Keep the hanging indent: later lines stay where they were relative to the first.
-        const double hanging = -f.textIndent();
-        f.setLeftMargin(std::max(0.0, rtf::twipsToPx(twips) + hanging));
-        f.setTextIndent(-hanging);
-    });
-}
-
-std::optional<int> RichTextBox::SelHangingIndent() const { return blockSummary().hanging.value; }
-void RichTextBox::setSelHangingIndent(int twips)
-{
-    mergeBlock([twips](QTextBlockFormat &f) {
-        const double first = f.leftMargin() + f.textIndent();
-        const double hanging = rtf::twipsToPx(twips);
-        f.setLeftMargin(std::max(0.0, first + hanging));
-        f.setTextIndent(first - f.leftMargin());
-    });
-}
-
-std::optional<int> RichTextBox::SelRightIndent() const { return blockSummary().right.value; }
-void RichTextBox::setSelRightIndent(int twips)
-{
-    mergeBlock([twips](QTextBlockFormat &f) { f.setRightMargin(std::max(0.0, rtf::twipsToPx(twips))); });
-}
-
-std::optional<int> RichTextBox::SelTabCount() const
-{
-    const auto t = blockSummary().tabs.value;
-    return t ? std::optional<int>(int(t->size())) : std::nullopt;
-}
-
-std::optional<int> RichTextBox::SelTabs(int i) const
-{
-    const auto t = blockSummary().tabs.value;
-    if (!t || i < 0 || i >= t->size()) return std::nullopt;
-    return t->at(i);
-}
-
-void RichTextBox::setSelTabs(const QList<int> &twips)
-{
-    QList<int> sorted = twips;
-    std::sort(sorted.begin(), sorted.end());
-    mergeBlock([&sorted](QTextBlockFormat &f) {
-        QList<QTextOption::Tab> tabs;
-        for (int t : sorted) tabs.append(QTextOption::Tab(rtf::twipsToPx(t), QTextOption::LeftTab));
-        f.setTabPositions(tabs);
-        f.clearProperty(rtf::ParaTabLeaders);
-    });
-}
-
-void RichTextBox::setSelLineSpacingRule(int rule)
-{
-    mergeBlock([rule](QTextBlockFormat &f) {
-        if (rule <= 0) {
-            f.setLineHeight(100, QTextBlockFormat::SingleHeight);
-            f.clearProperty(rtf::ParaLineRuleTwips);
-            f.clearProperty(rtf::ParaLineMultiple);
-            return;
-        }
-        const int percent = rule == 1 ? 150 : 200;
-        f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight);
-        f.setProperty(rtf::ParaLineRuleTwips, 240 * percent / 100);
-        f.setProperty(rtf::ParaLineMultiple, true);
-    });
-}
-
 // ---------------------------------------------------------------- whole control
 
 QString RichTextBox::Text() const
@@ -654,8 +444,11 @@ void RichTextBox::applyWrap()
     if (m_rightMargin == 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
     } else {
+        // Qt counts the document's margins inside the fixed width; the lines
+        // themselves are to be RightMargin long.
         setLineWrapMode(QTextEdit::FixedPixelWidth);
-        setLineWrapColumnOrWidth(std::max(1, int(rtf::twipsToPx(m_rightMargin))));
+        const double margins = 2 * document()->documentMargin();
+        setLineWrapColumnOrWidth(std::max(1, qRound(rtf::twipsToPx(m_rightMargin) + margins)));
     }
 }
 

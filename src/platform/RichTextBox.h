@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QString>
 #include <QTextEdit>
+#include <QTextOption>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +19,18 @@
 #include "rtf/RtfModel.h"
 
 class QTextBlock;
+class QTextBlockFormat;
 class LineIndex;
+
+// One tab stop as the ruler and the Tabs dialog move it: a position with the
+// stop's own alignment and leader.
+struct TabStop {
+    int twips = 0;
+    QTextOption::TabType type = QTextOption::LeftTab;
+    QChar delimiter;                   // a decimal stop's character
+    QChar leader = QLatin1Char(' ');   // ' ' none, '.' dot, '-' hyphen, '_' underline, '=' thick
+    bool operator==(const TabStop &) const = default;
+};
 
 struct FileResult {
     bool ok = true;
@@ -74,6 +86,8 @@ public:
     void setSelBullet(bool on);
     std::optional<rtf::ListKind> SelListStyle() const;
     void setSelListStyle(rtf::ListKind kind);
+    // Indents count from the text's left edge to where the lines really start,
+    // a list item's level offset included.
     std::optional<int> SelIndent() const;          // first-line left edge
     void setSelIndent(int twips);
     std::optional<int> SelHangingIndent() const;   // later lines relative to the first
@@ -82,7 +96,13 @@ public:
     void setSelRightIndent(int twips);
     std::optional<int> SelTabCount() const;
     std::optional<int> SelTabs(int i) const;       // twips from the text's left edge
-    void setSelTabs(const QList<int> &twips);
+    void setSelTabs(const QList<int> &twips);      // plain left stops
+    // Whole stops, ascending; nullopt when the selected paragraphs' stops differ.
+    std::optional<QList<TabStop>> SelTabStops() const;
+    // Every selected paragraph gets these stops, sorted; one undo step.
+    void setSelTabStops(const QList<TabStop> &stops);
+    // What the ruler and the Tabs dialog add up to; a file may bring more, which are kept.
+    static constexpr int kMaxTabStops = 32;
     // Line spacing of the selected paragraphs: rule 0 single, 1 one and a half, 2 double.
     void setSelLineSpacingRule(int rule);
 
@@ -160,6 +180,7 @@ private:
     void invalidateSummaries();
     void mergeChar(const QTextCharFormat &f);
     void mergeBlock(const std::function<void(QTextBlockFormat &)> &change);
+    void mergeBlock(const std::function<void(const QTextBlock &, QTextBlockFormat &)> &change);
     void loadDocument(const std::function<void()> &fill);
     void applyWrap();
 

@@ -1,7 +1,10 @@
 #include "platform/RichTextBox.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
 #include <QtTest>
 
 class TestRichTextBox : public QObject
@@ -17,6 +20,12 @@ private slots:
     void modifiedFlagFollowsEdits();
     void keyDownHandlerCanSwallowKeys();
     void rightMarginSetsLineWidth();
+    void firstLineGoesWhereAsked_data();
+    void firstLineGoesWhereAsked();
+    void indentsCountListLevels_data();
+    void indentsCountListLevels();
+    void tabStopsKeepKindAndLeader();
+    void tabStopsOverSelection();
 };
 
 // Text found by searching Text() must select the same characters through SelStart.
@@ -170,11 +179,142 @@ void TestRichTextBox::keyDownHandlerCanSwallowKeys()
 void TestRichTextBox::rightMarginSetsLineWidth()
 {
     RichTextBox box;
+    box.setText(QString(40, QLatin1Char('w')).repeated(20).replace(QStringLiteral("ww"), QStringLiteral("w ")));
     box.setRightMargin(0);
     QCOMPARE(box.lineWrapMode(), QTextEdit::WidgetWidth);
     box.setRightMargin(9450);
     QCOMPARE(box.lineWrapMode(), QTextEdit::FixedPixelWidth);
-    QCOMPARE(box.lineWrapColumnOrWidth(), int(9450 / RichTextBox::twipsPerPixel()));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    // The lines themselves are RightMargin long: the document's margins come on top.
+    box.document()->documentLayout()->blockBoundingRect(box.document()->firstBlock());
+    const QTextLine line = box.document()->firstBlock().layout()->lineAt(0);
+    QVERIFY(line.isValid());
+    QCOMPARE(qRound(line.width()), qRound(9450 / RichTextBox::twipsPerPixel()));
+}
+
+// Indent, hanging before; indent asked; first line and hanging after.
+void TestRichTextBox::firstLineGoesWhereAsked_data()
+{
+    QTest::addColumn<int>("indent");
+    QTest::addColumn<int>("hanging");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("hangingAfter");
+    QTest::newRow("hanging kept") << 0 << 720 << 1440 << 720;
+    QTest::newRow("indented first line moves in") << 720 << -720 << 1440 << -720;
+    QTest::newRow("indented first line moves left, later lines stop at 0") << 720 << -720 << 405 << -405;
+    QTest::newRow("to zero") << 720 << -720 << 0 << 0;
+    QTest::newRow("negative asks for zero") << 0 << 0 << -720 << 0;
+}
+
+void TestRichTextBox::firstLineGoesWhereAsked()
+{
+    QFETCH(int, indent);
+    QFETCH(int, hanging);
+    QFETCH(int, asked);
+    QFETCH(int, hangingAfter);
+    RichTextBox box;
+    box.setText(QStringLiteral("para"));
+    box.setSelIndent(indent);
+    box.setSelHangingIndent(hanging);
+    QCOMPARE(box.SelIndent(), std::optional<int>(indent));
+    box.setSelIndent(asked);
+    QCOMPARE(box.SelIndent(), std::optional<int>(std::max(0, asked)));
+    QCOMPARE(box.SelHangingIndent(), std::optional<int>(hangingAfter));
+}
+
+// A list item's text stands its level offset right of its margins; the reads
+// and writes count it.
+void TestRichTextBox::indentsCountListLevels_data()
+{
+    QTest::addColumn<int>("listIndent");
+    QTest::addColumn<int>("blockIndent");
+    QTest::newRow("plain") << 0 << 0;
+    QTest::newRow("bullet") << 1 << 0;
+    QTest::newRow("level 2") << 2 << 0;
+    QTest::newRow("indented block") << 0 << 1;
+}
+
+void TestRichTextBox::indentsCountListLevels()
+{
+    QFETCH(int, listIndent);
+    QFETCH(int, blockIndent);
+    RichTextBox box;
+    box.resize(600, 300);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(QStringLiteral("item"));
+    QTextCursor c = box.textCursor();
+    QTextBlockFormat bf;
+    bf.setIndent(blockIndent);
+    c.setBlockFormat(bf);
+    if (listIndent) {
+        QTextListFormat lf;
+        lf.setStyle(QTextListFormat::ListDecimal);
+        lf.setIndent(listIndent);
+        c.createList(lf);
+    }
+    auto textStart = [&box] {
+        const QTextBlock b = box.document()->firstBlock();
+        box.document()->documentLayout()->blockBoundingRect(b); // lays the block out
+        return rtf::pxToTwips(b.layout()->position().x() + b.layout()->lineAt(0).x()
+                              - box.document()->documentMargin());
+    };
+    const int offset = (listIndent + blockIndent) * rtf::pxToTwips(box.document()->indentWidth());
+    QCOMPARE(box.SelIndent(), std::optional<int>(offset));
+    QCOMPARE(textStart(), offset);
+    box.setSelIndent(offset + 720);
+    QCOMPARE(box.SelIndent(), std::optional<int>(offset + 720));
+    QCOMPARE(textStart(), offset + 720);
+}
+
+void TestRichTextBox::tabStopsKeepKindAndLeader()
+{
+    RichTextBox box;
+    box.setText(QStringLiteral("a\tb"));
+    TabStop right;
+    right.twips = 4320;
+    right.type = QTextOption::RightTab;
+    right.leader = QLatin1Char('.');
+    TabStop left;
+    left.twips = 720;
+    box.setSelTabStops({right, left});
+    QCOMPARE(box.SelTabStops(), std::optional<QList<TabStop>>({left, right}));
+    QCOMPARE(box.SelTabs(1), std::optional<int>(4320));
+    // Written and read back as RTF.
+    RichTextBox back;
+    QVERIFY(back.setTextRTF(box.TextRTF()));
+    QCOMPARE(back.SelTabStops(), std::optional<QList<TabStop>>({left, right}));
+
+    // More stops than the ruler adds are all kept.
+    QList<TabStop> many;
+    for (int i = 1; i <= RichTextBox::kMaxTabStops + 8; ++i) {
+        TabStop t;
+        t.twips = 100 * i;
+        many.append(t);
+    }
+    box.setSelTabStops(many);
+    QCOMPARE(box.SelTabCount(), std::optional<int>(RichTextBox::kMaxTabStops + 8));
+}
+
+void TestRichTextBox::tabStopsOverSelection()
+{
+    RichTextBox box;
+    box.setText(QStringLiteral("one\r\ntwo"));
+    box.setSelTabs({720});
+    box.setSelection(0, box.textLength());
+    QCOMPARE(box.SelTabStops(), std::nullopt);
+    QCOMPARE(box.SelTabCount(), std::nullopt);
+    box.setDataChanged(false);
+    TabStop t;
+    t.twips = 1440;
+    box.setSelTabStops({t});
+    QCOMPARE(box.SelTabs(0), std::optional<int>(1440));
+    QCOMPARE(box.SelTabCount(), std::optional<int>(1));
+    QVERIFY(box.DataChanged());
+    box.undoEdit(); // one undo step for every paragraph
+    box.setSelection(0, box.textLength());
+    QCOMPARE(box.SelTabStops(), std::nullopt);
 }
 
 QTEST_MAIN(TestRichTextBox)
