@@ -130,6 +130,7 @@ void frmMainText::connectCommands()
             if (flag == &frmMainText::StatusBarShown && checked) ShowCaretPosition();
         });
     }
+    on(QStringLiteral("xxxmnuTabs"), [this] { ShowTabsDialog(); });
     for (int unit = 0; unit <= 1; ++unit)
         if (QAction *a = m_menus.arrayItem(QStringLiteral("xxxmnuRulerOption"), unit))
             connect(a, &QAction::triggered, this, [this, unit] { SetRulerUnit(unit); });

@@ -112,6 +112,7 @@ public:
     void RedrawTabMarkers();
     void RemoveTabMarkers();
     int TabMarkerCount() const;
+    void ShowTabsDialog();                 // Format > "Tabs...", then the markers follow
     void AddRecentFile(const QString &path);
     const RecentFiles &recentFiles() const { return m_recent; }
     UserSettings &userSettings() { return m_user; }

@@ -5,6 +5,7 @@
 #include "app/StatusText.h"
 #include "app/frmMainText.h"
 #include "editing/FormatBar.h"
+#include "editing/frmTabs.h"
 #include "platform/KeyboardLocks.h"
 #include "platform/RichTextBox.h"
 #include "ruler/RulerBar.h"
@@ -84,6 +85,14 @@ void frmMainText::buildRuler()
     RulerBar->paragraphCommand = [this] {
         if (QAction *a = action(QStringLiteral("xxxmnuParagraph"))) a->trigger();
     };
+    // The ruler redraws its tab markers itself after the dialog.
+    RulerBar->tabsDialog = [this] { ::ShowTabsDialog(*Text1, dialogs(), MeasureUnit, this); };
+}
+
+void frmMainText::ShowTabsDialog()
+{
+    ::ShowTabsDialog(*Text1, dialogs(), MeasureUnit, this);
+    RedrawTabMarkers();
 }
 
 void frmMainText::SetRulerUnit(int unit)

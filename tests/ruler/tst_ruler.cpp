@@ -4,6 +4,7 @@
 // 1590 twips = 106 px.
 
 #include "app/frmMainText.h"
+#include "editing/frmTabs.h"
 #include "platform/RichTextBox.h"
 #include "editing/FormatBar.h"
 #include "ruler/RulerBar.h"
@@ -100,6 +101,8 @@ private slots:
     void viewRulerMovesDocument();
     void rulerOffAtStart();
     void measureAtStart();
+    void tabsDialogFromMenuAndMarker_data();
+    void tabsDialogFromMenuAndMarker();
     void firstLineMarkerOpensParagraph();
     void endToEnd();
 
@@ -418,6 +421,44 @@ void TestRuler::measureAtStart()
     QCOMPARE(w->RulerBar->unit(), 1);
     QVERIFY(w->menus().arrayItem(QStringLiteral("xxxmnuRulerOption"), 1)->isChecked());
     QVERIFY(!w->menus().arrayItem(QStringLiteral("xxxmnuRulerOption"), 0)->isChecked());
+}
+
+// Ctrl+T and the right click on a tab marker: the dialog adds a stop, the markers follow.
+void TestRuler::tabsDialogFromMenuAndMarker_data()
+{
+    QTest::addColumn<bool>("fromMarker");
+    QTest::newRow("Ctrl+T") << false;
+    QTest::newRow("right click on a tab marker") << true;
+}
+
+void TestRuler::tabsDialogFromMenuAndMarker()
+{
+    QFETCH(bool, fromMarker);
+    open("\\tx720");
+    QCOMPARE(w->action(QStringLiteral("xxxmnuTabs"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    RulerMarker *marker = r->imgTab(1);
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *dlg = qobject_cast<frmTabs *>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        seen = true;
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("® Quillet! - Tabs..."));
+        QCOMPARE(dlg->entries(), QStringList{"0.5 \""});
+        dlg->Text1->setText(QStringLiteral("2"));
+        dlg->Set();
+        dlg->Ok();
+    });
+    if (fromMarker)
+        sendMouse(marker, QEvent::MouseButtonPress, QPoint(1, 1), Qt::RightButton, Qt::RightButton);
+    else
+        w->action(QStringLiteral("xxxmnuTabs"))->trigger();
+    QVERIFY(seen);
+    QCOMPARE(stops(*w->Text1), QList<int>({720, 2880}));
+    QCOMPARE(markerLefts(r), QList<int>({870, 3030}));
+    QCOMPARE(r->imgTab(1), marker); // the pressed marker lives on
+    if (fromMarker) // its release after the dialog moves nothing
+        sendMouse(marker, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::RightButton, Qt::NoButton);
+    QCOMPARE(stops(*w->Text1), QList<int>({720, 2880}));
 }
 
 void TestRuler::firstLineMarkerOpensParagraph()
