@@ -22,6 +22,7 @@
 #include "platform/RichTextBoxSummary.h"
 
 struct RichTextBox::CharSummary {
+    unsigned computed = 0; // the fields read so far
     Same<QString> font;
     Same<double> size;
     Same<QRgb> color;
@@ -203,24 +204,41 @@ void RichTextBox::invalidateSummaries()
     m_block.reset();
 }
 
-const RichTextBox::CharSummary &RichTextBox::charSummary() const
+const RichTextBox::CharSummary &RichTextBox::charSummary(unsigned fields) const
 {
-    if (m_char) return *m_char;
-    m_char = std::make_unique<CharSummary>();
+    if (!m_char) m_char = std::make_unique<CharSummary>();
     CharSummary &s = *m_char;
+    // Only what is asked is read, with the format bar's five together: over a long
+    // selection the walk stops once those differ, not when every property does.
+    const unsigned usual = CharFont | CharSize | CharBold | CharItalic | CharUnderline;
+    const unsigned want = (fields | usual) & ~s.computed;
+    if (!want) return s;
     const QFont base = document()->defaultFont();
     auto add = [&](const QTextCharFormat &f) {
-        const QStringList fam = f.fontFamilies().toStringList();
-        s.font.add(fam.isEmpty() ? base.family() : fam.first());
-        s.size.add(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF());
-        s.color.add(f.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0) : f.foreground().color().rgb());
-        s.bold.add((f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() : base.weight()) > QFont::Medium);
-        s.italic.add(f.fontItalic());
-        s.underline.add(f.fontUnderline());
-        s.strike.add(f.fontStrikeOut());
-        s.offset.add(f.intProperty(rtf::CharOffsetTwips));
-        s.highlight.add(f.background().style() == Qt::NoBrush ? 0u : f.background().color().rgba());
+        if (want & CharFont) {
+            const QStringList fam = f.fontFamilies().toStringList();
+            s.font.add(fam.isEmpty() ? base.family() : fam.first());
+        }
+        if (want & CharSize) s.size.add(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF());
+        if (want & CharColor)
+            s.color.add(f.foreground().style() == Qt::NoBrush ? qRgb(0, 0, 0) : f.foreground().color().rgb());
+        if (want & CharBold)
+            s.bold.add((f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() : base.weight()) > QFont::Medium);
+        if (want & CharItalic) s.italic.add(f.fontItalic());
+        if (want & CharUnderline) s.underline.add(f.fontUnderline());
+        if (want & CharStrike) s.strike.add(f.fontStrikeOut());
+        if (want & CharOffset) s.offset.add(f.intProperty(rtf::CharOffsetTwips));
+        if (want & CharHighlight)
+            s.highlight.add(f.background().style() == Qt::NoBrush ? 0u : f.background().color().rgba());
     };
+    auto allMixed = [&] {
+        return (!(want & CharFont) || s.font.mixed) && (!(want & CharSize) || s.size.mixed)
+               && (!(want & CharColor) || s.color.mixed) && (!(want & CharBold) || s.bold.mixed)
+               && (!(want & CharItalic) || s.italic.mixed) && (!(want & CharUnderline) || s.underline.mixed)
+               && (!(want & CharStrike) || s.strike.mixed) && (!(want & CharOffset) || s.offset.mixed)
+               && (!(want & CharHighlight) || s.highlight.mixed);
+    };
+    s.computed |= want;
     const QTextCursor c = textCursor();
     if (!c.hasSelection()) {
         add(currentCharFormat());
@@ -229,17 +247,17 @@ const RichTextBox::CharSummary &RichTextBox::charSummary() const
     const int from = c.selectionStart(), to = c.selectionEnd();
     // A long selection repeats a few formats many times: each is looked at once.
     std::unordered_set<int> looked;
+    bool any = false;
     for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (frag.position() + frag.length() <= from || frag.position() >= to) continue;
+            any = true;
             if (looked.insert(frag.charFormatIndex()).second) add(frag.charFormat());
         }
-        if (s.font.mixed && s.size.mixed && s.color.mixed && s.bold.mixed && s.italic.mixed
-            && s.underline.mixed && s.strike.mixed && s.offset.mixed && s.highlight.mixed)
-            break;
+        if (allMixed()) break;
     }
-    if (!s.font.seen) add(c.charFormat());
+    if (!any) add(c.charFormat());
     return s;
 }
 
@@ -249,7 +267,7 @@ void RichTextBox::mergeChar(const QTextCharFormat &f)
     invalidateSummaries();
 }
 
-std::optional<QString> RichTextBox::SelFontName() const { return charSummary().font.value; }
+std::optional<QString> RichTextBox::SelFontName() const { return charSummary(CharFont).font.value; }
 void RichTextBox::setSelFontName(const QString &name)
 {
     QTextCharFormat f;
@@ -257,7 +275,7 @@ void RichTextBox::setSelFontName(const QString &name)
     mergeChar(f);
 }
 
-std::optional<double> RichTextBox::SelFontSize() const { return charSummary().size.value; }
+std::optional<double> RichTextBox::SelFontSize() const { return charSummary(CharSize).size.value; }
 void RichTextBox::setSelFontSize(double points)
 {
     if (points <= 0) return;
@@ -268,7 +286,7 @@ void RichTextBox::setSelFontSize(double points)
 
 std::optional<QColor> RichTextBox::SelColor() const
 {
-    const auto v = charSummary().color.value;
+    const auto v = charSummary(CharColor).color.value;
     return v ? std::optional<QColor>(QColor::fromRgb(*v)) : std::nullopt;
 }
 void RichTextBox::setSelColor(const QColor &c)
@@ -278,7 +296,7 @@ void RichTextBox::setSelColor(const QColor &c)
     mergeChar(f);
 }
 
-std::optional<bool> RichTextBox::SelBold() const { return charSummary().bold.value; }
+std::optional<bool> RichTextBox::SelBold() const { return charSummary(CharBold).bold.value; }
 void RichTextBox::setSelBold(bool on)
 {
     QTextCharFormat f;
@@ -286,7 +304,7 @@ void RichTextBox::setSelBold(bool on)
     mergeChar(f);
 }
 
-std::optional<bool> RichTextBox::SelItalic() const { return charSummary().italic.value; }
+std::optional<bool> RichTextBox::SelItalic() const { return charSummary(CharItalic).italic.value; }
 void RichTextBox::setSelItalic(bool on)
 {
     QTextCharFormat f;
@@ -294,7 +312,7 @@ void RichTextBox::setSelItalic(bool on)
     mergeChar(f);
 }
 
-std::optional<bool> RichTextBox::SelUnderline() const { return charSummary().underline.value; }
+std::optional<bool> RichTextBox::SelUnderline() const { return charSummary(CharUnderline).underline.value; }
 void RichTextBox::setSelUnderline(bool on)
 {
     QTextCharFormat f;
@@ -302,7 +320,7 @@ void RichTextBox::setSelUnderline(bool on)
     mergeChar(f);
 }
 
-std::optional<bool> RichTextBox::SelStrikeThru() const { return charSummary().strike.value; }
+std::optional<bool> RichTextBox::SelStrikeThru() const { return charSummary(CharStrike).strike.value; }
 void RichTextBox::setSelStrikeThru(bool on)
 {
     QTextCharFormat f;
@@ -310,7 +328,7 @@ void RichTextBox::setSelStrikeThru(bool on)
     mergeChar(f);
 }
 
-std::optional<int> RichTextBox::SelCharOffset() const { return charSummary().offset.value; }
+std::optional<int> RichTextBox::SelCharOffset() const { return charSummary(CharOffset).offset.value; }
 void RichTextBox::setSelCharOffset(int twips)
 {
     QTextCharFormat f;
@@ -323,7 +341,7 @@ void RichTextBox::setSelCharOffset(int twips)
 
 std::optional<QColor> RichTextBox::SelHighlight() const
 {
-    const auto v = charSummary().highlight.value;
+    const auto v = charSummary(CharHighlight).highlight.value;
     if (!v) return std::nullopt;
     return *v == 0u ? QColor() : QColor::fromRgba(*v);
 }

@@ -159,8 +159,12 @@ signals:
     void FileDrop(const QMimeData *data);
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
@@ -175,7 +179,11 @@ protected:
 private:
     struct CharSummary;
     struct BlockSummary;
-    const CharSummary &charSummary() const;
+    enum CharField : unsigned {
+        CharFont = 1, CharSize = 2, CharColor = 4, CharBold = 8, CharItalic = 16,
+        CharUnderline = 32, CharStrike = 64, CharOffset = 128, CharHighlight = 256
+    };
+    const CharSummary &charSummary(unsigned fields) const;
     const BlockSummary &blockSummary() const;
     void invalidateSummaries();
     void mergeChar(const QTextCharFormat &f);
@@ -191,4 +199,10 @@ private:
     mutable std::unique_ptr<BlockSummary> m_block;
     std::unique_ptr<LineIndex> m_lines;
     std::pair<int, int> m_lastSelection{0, 0};
+    // Typed text held back while the keyboard runs ahead of a long document's layout.
+    void flushTypeahead();
+    QString m_typeahead;
+    int m_typeaheadKey = 0;
+    qint64 m_lastInsertNs = 0;             // how long the last typed character took
+    bool m_flushQueued = false;
 };

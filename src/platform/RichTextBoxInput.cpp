@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -93,6 +94,29 @@ QVariant RichTextBox::loadResource(int type, const QUrl &name)
 
 // ---------------------------------------------------------------- events
 
+namespace {
+// Qt lays out everything after an edit again, so in a long document one typed
+// character can take longer than the next key takes to come. From this size on,
+// keys that arrive while the previous one was slow are typed together.
+constexpr int kTypeaheadFromChars = 1000000;
+constexpr qint64 kSlowKeyNs = 12'000'000;
+
+bool typesText(const QKeyEvent *e)
+{
+    const QString t = e->text();
+    return !t.isEmpty() && t.at(0).isPrint()
+           && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+} // namespace
+
+bool RichTextBox::event(QEvent *e)
+{
+    // Qt asks before every key whether it is a shortcut; one that may be acts on the
+    // document as typed so far.
+    if (e->type() == QEvent::ShortcutOverride && !typesText(static_cast<QKeyEvent *>(e))) flushTypeahead();
+    return QTextEdit::event(e);
+}
+
 void RichTextBox::keyPressEvent(QKeyEvent *e)
 {
     int key = e->key();
@@ -101,12 +125,61 @@ void RichTextBox::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    if (typesText(e) && !overwriteMode()
+        && (!m_typeahead.isEmpty()
+            || (m_lastInsertNs > kSlowKeyNs && document()->characterCount() > kTypeaheadFromChars))) {
+        // Typed with whatever else is already queued, once the pending input is handled.
+        m_typeahead += e->text();
+        m_typeaheadKey = key;
+        if (!m_flushQueued) {
+            m_flushQueued = true;
+            QMetaObject::invokeMethod(this, [this] { flushTypeahead(); }, Qt::QueuedConnection);
+        }
+        e->accept();
+        return;
+    }
+    flushTypeahead();
     if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
         setOverwriteMode(!overwriteMode());
         e->accept();
         return;
     }
+    QElapsedTimer took;
+    took.start();
     QTextEdit::keyPressEvent(e);
+    if (typesText(e)) m_lastInsertNs = took.nsecsElapsed();
+}
+
+void RichTextBox::flushTypeahead()
+{
+    m_flushQueued = false;
+    if (m_typeahead.isEmpty()) return;
+    QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, m_typeahead);
+    m_typeahead.clear();
+    QElapsedTimer took;
+    took.start();
+    QTextEdit::keyPressEvent(&typed);
+    m_lastInsertNs = took.nsecsElapsed();
+    // The caret moved after the last key's release was reported.
+    emit KeyUp(m_typeaheadKey, Qt::NoModifier);
+}
+
+void RichTextBox::mousePressEvent(QMouseEvent *e)
+{
+    flushTypeahead();
+    QTextEdit::mousePressEvent(e);
+}
+
+void RichTextBox::focusOutEvent(QFocusEvent *e)
+{
+    flushTypeahead();
+    QTextEdit::focusOutEvent(e);
+}
+
+void RichTextBox::inputMethodEvent(QInputMethodEvent *e)
+{
+    flushTypeahead();
+    QTextEdit::inputMethodEvent(e);
 }
 
 void RichTextBox::keyReleaseEvent(QKeyEvent *e)
