@@ -1,6 +1,7 @@
 #include "insertion/InsertionCommands.h"
 
 #include "app/frmMainText.h"
+#include "editing/InsertFile.h"
 #include "insertion/frmSymbols.h"
 #include "platform/RichTextBox.h"
 #include "settings/NumberText.h"
@@ -42,4 +43,6 @@ void connectInsertionCommands(frmMainText &w)
     };
     on("xxxmnuTable", [&w, tools] { TableCommand(w, *tools); });
     on("xxxmnuCharMap", [&w] { ShowSymbolsDialog(*w.Text1, &w); });
+    on("xxxmnuInsertPic", [&w] { InsertPictureCommand(w); });
+    on("xxxmnuInsDocument", [&w] { InsertDocumentCommand(w); });
 }
