@@ -2,6 +2,7 @@
 
 #include "app/frmMainText.h"
 #include "document/DocumentState.h"
+#include "insertion/DateTimeList.h"
 #include "platform/RichTextBox.h"
 #include "platform/UserDialogs.h"
 #include "rtf/RtfReader.h"
@@ -192,10 +193,7 @@ QString logTimeStamp(const QDateTime &when, const QLocale &locale)
 {
     // "h:mm AMPM m/dd/yyyy" with the locale's date separator.
     // A format with no mark between its numbers (the C locale's "d MMM yyyy") keeps "/".
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    QChar sep = QLatin1Char('/');
-    for (QChar c : shortDate)
-        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) { sep = c; break; }
+    const QChar sep = datetimerules::dateSeparator(locale);
     const QTime t = when.time();
     const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     const QString ampm = t.hour() < 12 ? locale.amText() : locale.pmText();
