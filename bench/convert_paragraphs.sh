@@ -19,10 +19,14 @@ with open(path, "w", newline="") as f:
 PY
 mb=$(( $(stat -c %s "$work/paragraphs.rtf") / 1000000 ))
 mkdir -p "$work/out"
+# Best of three by wall time; the CPU time (user + system) is less disturbed by a busy machine.
 best=""
 for run in 1 2 3; do
-  t=$( { /usr/bin/time -f '%e %M' "$build/bin/quillet" --convert-to rtf --outdir "$work/out" "$work/paragraphs.rtf"; } 2>&1 | tail -n 1)
-  secs=${t% *}; kb=${t#* }
-  if [ -z "$best" ] || awk "BEGIN{exit !($secs < ${best% *})}"; then best="$secs $kb"; fi
+  read -r secs user sys kb < <( { /usr/bin/time -f '%e %U %S %M' "$build/bin/quillet" --convert-to rtf \
+      --outdir "$work/out" "$work/paragraphs.rtf"; } 2>&1 | tail -n 1)
+  if [ -z "$best" ] || awk "BEGIN{exit !($secs < ${best%% *})}"; then
+    best="$secs $(awk "BEGIN{print $user + $sys}") $kb"
+  fi
 done
-echo "$count empty paragraphs (${mb} MB) -> rtf: ${best% *} s, peak $(( ${best#* } / 1024 )) MB (best of 3)"
+read -r secs cpu kb <<<"$best"
+echo "$count empty paragraphs (${mb} MB) -> rtf: $secs s ($cpu s CPU), peak $(( kb / 1024 )) MB (best of 3)"
