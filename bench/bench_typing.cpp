@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -181,6 +182,22 @@ int main(int argc, char **argv)
         keys("Right arrow", Qt::Key_Right, length / 2, reps);
         keys("Down arrow", Qt::Key_Down, length / 2, reps);
         keys("Page Down", Qt::Key_PageDown, length / 3, std::min(reps, 100));
+
+        // A fast typist: 20 keys already queued when the first is handled.
+        if (!skip("20 queued keys at start")) {
+            t->setSelStart(0);
+            drain();
+            std::vector<double> ms;
+            for (int i = 0; i < std::max(3, reps / 20); ++i)
+                ms.push_back(timed([&] {
+                    for (int k = 0; k < 20; ++k) {
+                        const QString text(QChar(u'a' + k));
+                        QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyPress, Qt::Key_A + k, Qt::NoModifier, text));
+                        QCoreApplication::postEvent(t, new QKeyEvent(QEvent::KeyRelease, Qt::Key_A + k, Qt::NoModifier, text));
+                    }
+                }));
+            report(name.constData(), "20 queued keys at start", ms);
+        }
 
         std::vector<double> selectAll, erase, undo;
         for (int i = 0; i < 3 && !skip("Select All"); ++i) {
