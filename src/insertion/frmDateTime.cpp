@@ -29,7 +29,6 @@ frmDateTime::frmDateTime(RichTextBox &text1, const QDateTime &when, const QLocal
     pal.setColor(QPalette::Window, QColor(192, 255, 192));
     setPalette(pal);
     setAutoFillBackground(true);
-    setFixedSize(px(4200), px(4000));
 
     Label1 = new QLabel(QStringLiteral("Available Formats :"), this);
     QFont bold = Label1->font();
@@ -37,16 +36,20 @@ frmDateTime::frmDateTime(RichTextBox &text1, const QDateTime &when, const QLocal
     Label1->setFont(bold);
     Label1->setGeometry(px(120), px(90), px(3900), px(255));
     List1 = new QListWidget(this);
-    List1->setGeometry(px(120), px(400), px(3960), px(2900));
     List1->addItems(datetimerules::dateTimeEntries(when, locale));
+    // Every entry in view at once, whatever the font.
+    const int listHeight = List1->sizeHintForRow(0) * List1->count() + 2 * List1->frameWidth() + 4;
+    List1->setGeometry(px(120), px(400), px(3960), listHeight);
+    const int buttonsTop = px(400) + listHeight + px(120);
     List1->setCurrentRow(0);
     List1->installEventFilter(this);
     Label1->setBuddy(List1);
 
     cmdOkay = new ZurorButton(QStringLiteral("Okay"), this);
-    cmdOkay->setGeometry(px(840), px(3420), px(1215), px(420));
+    cmdOkay->setGeometry(px(840), buttonsTop, px(1215), px(420));
     cmdCancel = new ZurorButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setGeometry(px(2160), px(3420), px(1215), px(420));
+    cmdCancel->setGeometry(px(2160), buttonsTop, px(1215), px(420));
+    setFixedSize(px(4200), buttonsTop + px(420) + px(120));
     for (ZurorButton *b : {cmdOkay, cmdCancel})
         b->setButtonStyle(6);
     connect(cmdOkay, &QAbstractButton::clicked, this, &frmDateTime::Okay);
