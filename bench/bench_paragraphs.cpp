@@ -3,7 +3,8 @@
 // with its time and its peak memory above what the process held before it. The
 // same number of blocks made with QTextCursor::insertBlock and freed shows what
 // Qt's document itself costs, whatever reads or writes it.
-//   bench_paragraphs [--text] [PARAGRAPHS]   (default 3000000; --text: "x\par" each)
+//   bench_paragraphs [--text] [--tabs] [PARAGRAPHS]
+//     default 3000000; --text: "x\par" each; --tabs: each paragraph with a tab stop of its own
 
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
@@ -80,13 +81,21 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool withText = args.removeAll(QStringLiteral("--text")) > 0;
+    const bool withTabs = args.removeAll(QStringLiteral("--tabs")) > 0;
     const int count = args.isEmpty() ? 3000000 : args.first().toInt();
     if (count <= 0) {
-        std::fprintf(stderr, "usage: bench_paragraphs [--text] [PARAGRAPHS]\n");
+        std::fprintf(stderr, "usage: bench_paragraphs [--text] [--tabs] [PARAGRAPHS]\n");
         return 2;
     }
     const QByteArray paragraph = withText ? QByteArrayLiteral("x\\par\n") : QByteArrayLiteral("\\par\n");
-    const QByteArray rtfData = "{\\rtf1\\ansi " + paragraph.repeated(count) + '}';
+    QByteArray rtfData = "{\\rtf1\\ansi ";
+    if (withTabs) {
+        for (int i = 1; i <= count; ++i)
+            rtfData += "\\pard\\tx" + QByteArray::number(i) + ' ' + paragraph;
+    } else {
+        rtfData += paragraph.repeated(count);
+    }
+    rtfData += '}';
     std::printf("%d paragraphs, %.1f MB of RTF; resident at start %.1f MB\n", count, rtfData.size() / 1e6,
                 statusMb("VmRSS:"));
 

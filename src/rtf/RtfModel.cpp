@@ -1,5 +1,7 @@
 #include "rtf/RtfModel.h"
 
+#include <QHash>
+
 namespace rtf {
 
 namespace {
@@ -12,6 +14,19 @@ void setTwipsPerPixel(double tpp)
 {
     if (tpp > 0.5 && tpp < 1000.0)
         g_twipsPerPixel = tpp;
+}
+
+void setTabPositions(QTextBlockFormat &f, const QList<QTextOption::Tab> &tabs)
+{
+    f.setTabPositions(tabs);
+    if (tabs.isEmpty()) {
+        f.clearProperty(ParaTabsKey);
+        return;
+    }
+    size_t h = 0;
+    for (const QTextOption::Tab &t : tabs)
+        h = qHashMulti(h, t.position, int(t.type), t.delimiter);
+    f.setProperty(ParaTabsKey, int(h));
 }
 
 QTextListFormat::Style toQtListStyle(ListKind k)

@@ -68,6 +68,8 @@ enum Property : int {
     ParaLineRuleTwips,                             // int, the exact \sl value (twips; negative = exactly)
     ParaLineMultiple,                              // bool, \slmult1
     ParaSectionBreak,                              // bool, a \sect ended the previous paragraph
+    ParaTabsKey,                                   // int, a hash of the tab stops, set with them
+                                                   // (setTabPositions below); never written
 
     // ---- lists (QTextListFormat) ----
     ListStartAt = QTextFormat::UserProperty + 300, // int, \pnstart / \levelstartat
@@ -91,6 +93,11 @@ enum Property : int {
     DocPageRtf,                                    // QString, the page words (\paperw \paperh \margl ...)
     DocBackground,                                 // QColor from \viewbksp / {\*\background} when known
 };
+
+// Sets the tab stops and ParaTabsKey. Qt's format table hashes a list by its length
+// alone, so without the key every paragraph with its own stops would be compared with
+// all the other formats of as many stops: reading such a document takes quadratic time.
+void setTabPositions(QTextBlockFormat &f, const QList<QTextOption::Tab> &tabs);
 
 // The six list styles the program offers, in the order Ctrl+Shift+L rotates through them.
 enum class ListKind { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };

@@ -290,7 +290,7 @@ QTextBlockFormat Parser::makeBlockFormat(const ParaProps &p, bool pageBreak, boo
             leaders.append(QLatin1Char(t.leader));
             anyLeader = anyLeader || t.leader != ' ';
         }
-        f.setTabPositions(tabs);
+        rtf::setTabPositions(f, tabs);
         if (anyLeader)
             f.setProperty(ParaTabLeaders, leaders);
     }
