@@ -9,10 +9,10 @@
 // each press: N presses down from the top, N up from the end, and one downward
 // search from the top for a word that is not there.
 
+#include "BenchSupport.h"
 #include "app/frmMainText.h"
 #include "document/DocumentCommands.h"
 #include "platform/RichTextBox.h"
-#include "platform/UserDialogs.h"
 #include "search/modFindReplace.h"
 
 #include <QAbstractEventDispatcher>
@@ -33,50 +33,10 @@
 
 namespace {
 
-// Every message is answered OK and counted.
-class CountingDialogs : public UserDialogs
-{
-public:
-    QString last;
-    MsgAnswer message(QWidget *, const QString &text, const QString &, MsgIcon, MsgButtons b) override
-    {
-        last = text;
-        return b == MsgButtons::YesNoCancel || b == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-    }
-    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-};
-
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-void drain()
-{
-    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
-    QCoreApplication::sendPostedEvents();
-    while (d->processEvents(QEventLoop::AllEvents)) {
-    }
-}
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        drain();
-        QTest::qWait(20);
-    }
-}
+using bench::SilentDialogs;
+using bench::drain;
+using bench::settle;
+using bench::peakRssKb;
 
 double msOf(const std::function<void()> &action)
 {
@@ -124,7 +84,7 @@ int main(int argc, char **argv)
 
     for (const QString &path : files) {
         const QByteArray name = QFileInfo(path).fileName().toLocal8Bit();
-        CountingDialogs dialogs;
+        SilentDialogs dialogs;
 
         {
             // Replace All on the control alone, not shown.

@@ -6,13 +6,13 @@
 // Insert Document: BIG merged into SMALL on the control loaded but not shown, then in
 // a shown window including the layout. Statistics: on BIG laid out.
 
+#include "BenchSupport.h"
 #include "app/frmMainText.h"
 #include "document/DocumentCommands.h"
 #include "editing/DocumentStatistics.h"
 #include "editing/InsertFile.h"
 #include "insertion/InsertionCommands.h"
 #include "platform/RichTextBox.h"
-#include "platform/UserDialogs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -31,49 +31,10 @@
 
 namespace {
 
-class CountingDialogs : public UserDialogs
-{
-public:
-    QString last;
-    MsgAnswer message(QWidget *, const QString &text, const QString &, MsgIcon, MsgButtons) override
-    {
-        last = text;
-        return MsgAnswer::Ok;
-    }
-    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-};
-
-long peakRssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-void drain()
-{
-    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
-    QCoreApplication::sendPostedEvents();
-    while (d->processEvents(QEventLoop::AllEvents)) {
-    }
-}
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        drain();
-        QTest::qWait(20);
-    }
-}
+using bench::SilentDialogs;
+using bench::drain;
+using bench::settle;
+using bench::peakRssKb;
 
 double msOf(const std::function<void()> &f)
 {
@@ -86,7 +47,7 @@ double msOf(const std::function<void()> &f)
 struct Window {
     QTemporaryDir dir;
     std::unique_ptr<frmMainText> w;
-    explicit Window(CountingDialogs &dialogs, const QString &path)
+    explicit Window(SilentDialogs &dialogs, const QString &path)
     {
         QDir(dir.path()).mkdir(QStringLiteral("Configuration"));
         frmMainText::Environment env;
@@ -116,7 +77,7 @@ int main(int argc, char **argv)
     }
     const QString big = args[0], small = args[1];
     const QByteArray bigName = QFileInfo(big).fileName().toUtf8();
-    CountingDialogs dialogs;
+    SilentDialogs dialogs;
 
     {
         Window win(dialogs, big);

@@ -8,10 +8,10 @@
 //   (python3 bench/gen_bigdoc.py --mb 10 -o doc.rtf makes the 10 MB document;
 //    its tab blocks carry stops)
 
+#include "BenchSupport.h"
 #include "app/frmMainText.h"
 #include "document/DocumentCommands.h"
 #include "platform/RichTextBox.h"
-#include "platform/UserDialogs.h"
 #include "ruler/RulerBar.h"
 
 #include <QAbstractEventDispatcher>
@@ -28,27 +28,8 @@
 
 namespace {
 
-class SilentDialogs : public UserDialogs
-{
-public:
-    MsgAnswer message(QWidget *, const QString &, const QString &, MsgIcon, MsgButtons b) override
-    {
-        return b == MsgButtons::YesNoCancel || b == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-    }
-    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-};
-
-void drain()
-{
-    QCoreApplication::sendPostedEvents();
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
-    }
-}
+using bench::SilentDialogs;
+using bench::drain;
 
 void report(const char *what, std::vector<double> v)
 {

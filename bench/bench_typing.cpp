@@ -7,10 +7,10 @@
 //   --control-only times the document control alone, outside the main window: Qt's own share.
 //   (bench/typing.sh generates the 0.1, 1 and 10 MB documents and runs it)
 
+#include "BenchSupport.h"
 #include "app/frmMainText.h"
 #include "document/DocumentCommands.h"
 #include "platform/RichTextBox.h"
-#include "platform/UserDialogs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -29,40 +29,9 @@
 
 namespace {
 
-// Every question is answered No, every file dialog cancelled.
-class SilentDialogs : public UserDialogs
-{
-public:
-    MsgAnswer message(QWidget *, const QString &, const QString &, MsgIcon, MsgButtons b) override
-    {
-        return b == MsgButtons::YesNoCancel || b == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-    }
-    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-    std::optional<QString> saveFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
-};
-
-void drain()
-{
-    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance();
-    QCoreApplication::sendPostedEvents();
-    while (d->processEvents(QEventLoop::AllEvents)) {
-    }
-}
-
-// Lets the lazy layout and the first paint finish before anything is timed.
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        drain();
-        QTest::qWait(20);
-    }
-}
+using bench::SilentDialogs;
+using bench::drain;
+using bench::settle;
 
 struct Figures {
     double p50, p99, max;

@@ -1,0 +1,62 @@
+#pragma once
+// What the benchmarks that drive a real window share: dialogs that answer by
+// themselves, running the event loop until it is idle, and the peak memory.
+
+#include "platform/UserDialogs.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+namespace bench {
+
+// Questions are answered No, messages OK, file dialogs cancelled; the last message is kept.
+class SilentDialogs : public UserDialogs
+{
+public:
+    QString last;
+    MsgAnswer message(QWidget *, const QString &text, const QString &, MsgIcon, MsgButtons b) override
+    {
+        last = text;
+        return b == MsgButtons::YesNoCancel || b == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+    std::optional<QString> input(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
+    std::optional<QString> saveFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
+};
+
+// Runs the event loop until nothing is left to do.
+inline void drain()
+{
+    QCoreApplication::sendPostedEvents();
+    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
+// Lets lazy layout and the first paint finish before anything is timed.
+inline void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        drain();
+        QTest::qWait(20);
+    }
+}
+
+// Peak resident memory of the process in kB (VmHWM), -1 when unknown.
+inline long peakRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+} // namespace bench
