@@ -196,7 +196,7 @@ void RichTextBox::setSelTabStops(const QList<TabStop> &stops)
         anyLeader = anyLeader || leader != QLatin1Char(' ');
     }
     mergeBlock([&](QTextBlockFormat &f) {
-        f.setTabPositions(tabs);
+        rtf::setTabPositions(f, tabs); // keeps the format key in step with the stops
         if (anyLeader)
             f.setProperty(rtf::ParaTabLeaders, leaders);
         else
@@ -211,7 +211,7 @@ void RichTextBox::setSelTabs(const QList<int> &twips)
     mergeBlock([&sorted](QTextBlockFormat &f) {
         QList<QTextOption::Tab> tabs;
         for (int t : sorted) tabs.append(QTextOption::Tab(rtf::twipsToPx(t), QTextOption::LeftTab));
-        f.setTabPositions(tabs);
+        rtf::setTabPositions(f, tabs); // keeps the format key in step with the stops
         f.clearProperty(rtf::ParaTabLeaders);
     });
 }
