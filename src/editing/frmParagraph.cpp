@@ -130,6 +130,24 @@ NumberKey classifyNumberKey(int key, Qt::KeyboardModifiers modifiers, const QStr
     return NumberKey::Accept;
 }
 
+bool handleNumberKey(const QKeyEvent *key, UserDialogs &dialogs, QWidget *parent, const std::function<void()> &moveOn,
+                     bool allowMinus)
+{
+    switch (classifyNumberKey(key->key(), key->modifiers(), key->text(), allowMinus)) {
+    case NumberKey::MoveOn:
+        moveOn();
+        return true;
+    case NumberKey::Reject:
+        dialogs.message(parent, QStringLiteral("Numbers only!"), QStringLiteral("Enter a number"), MsgIcon::Information,
+                        MsgButtons::Ok);
+        return true;
+    case NumberKey::Accept:
+    case NumberKey::Pass:
+        break;
+    }
+    return false;
+}
+
 } // namespace paragraphrules
 
 using namespace paragraphrules;
@@ -261,19 +279,8 @@ bool frmParagraph::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        switch (classifyNumberKey(key->key(), key->modifiers(), key->text())) {
-        case NumberKey::MoveOn:
-            moveOn(box);
+        if (handleNumberKey(static_cast<QKeyEvent *>(event), m_dialogs, this, [this, box] { moveOn(box); }))
             return true;
-        case NumberKey::Reject:
-            m_dialogs.message(this, QStringLiteral("Numbers only!"), QStringLiteral("Enter a number"),
-                              MsgIcon::Information, MsgButtons::Ok);
-            return true;
-        case NumberKey::Accept:
-        case NumberKey::Pass:
-            break;
-        }
         break;
     }
     default:

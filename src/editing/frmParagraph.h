@@ -3,6 +3,7 @@
 // spacing of the selected paragraphs at once.
 
 #include <QDialog>
+#include <functional>
 #include <QString>
 
 class QAbstractButton;
@@ -10,6 +11,9 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class RichTextBox;
+class UserDialogs;
+
+class QKeyEvent;
 class UserDialogs;
 
 namespace paragraphrules {
@@ -61,6 +65,10 @@ enum class NumberKey {
     Pass,     // keys that type nothing (arrows, Tab, Escape, shortcuts): left alone
 };
 NumberKey classifyNumberKey(int key, Qt::KeyboardModifiers modifiers, const QString &text, bool allowMinus = true);
+// A key pressed in a number field: Enter runs moveOn, any other typed character says
+// "Numbers only!". True when the key is used up.
+bool handleNumberKey(const QKeyEvent *key, UserDialogs &dialogs, QWidget *parent, const std::function<void()> &moveOn,
+                     bool allowMinus = true);
 
 } // namespace paragraphrules
 

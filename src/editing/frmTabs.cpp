@@ -193,19 +193,8 @@ bool frmTabs::eventFilter(QObject *watched, QEvent *event)
         if (watched == List1) cmdClear->setEnabled(List1->count() > 0);
     }
     if (watched == Text1 && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        switch (paragraphrules::classifyNumberKey(key->key(), key->modifiers(), key->text())) {
-        case paragraphrules::NumberKey::MoveOn:
-            Set();
+        if (paragraphrules::handleNumberKey(static_cast<QKeyEvent *>(event), m_dialogs, this, [this] { Set(); }))
             return true;
-        case paragraphrules::NumberKey::Reject:
-            m_dialogs.message(this, QStringLiteral("Numbers only!"), QStringLiteral("Enter a number"),
-                              MsgIcon::Information, MsgButtons::Ok);
-            return true;
-        case paragraphrules::NumberKey::Accept:
-        case paragraphrules::NumberKey::Pass:
-            break;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

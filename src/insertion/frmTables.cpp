@@ -120,22 +120,12 @@ bool frmTables::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        switch (paragraphrules::classifyNumberKey(key->key(), key->modifiers(), key->text())) {
-        case paragraphrules::NumberKey::MoveOn:
-            (field == txtRows ? static_cast<QWidget *>(txtCol)
-             : field == txtCol ? static_cast<QWidget *>(txtWidth)
-                               : static_cast<QWidget *>(cmdOkay))
-                ->setFocus(Qt::TabFocusReason);
+        QWidget *next = field == txtRows ? static_cast<QWidget *>(txtCol)
+                        : field == txtCol ? static_cast<QWidget *>(txtWidth)
+                                          : static_cast<QWidget *>(cmdOkay);
+        if (paragraphrules::handleNumberKey(static_cast<QKeyEvent *>(event), m_dialogs, this,
+                                            [next] { next->setFocus(Qt::TabFocusReason); }))
             return true;
-        case paragraphrules::NumberKey::Reject:
-            m_dialogs.message(this, QStringLiteral("Numbers only!"), QStringLiteral("Enter a number"),
-                              MsgIcon::Information, MsgButtons::Ok);
-            return true;
-        case paragraphrules::NumberKey::Accept:
-        case paragraphrules::NumberKey::Pass:
-            break;
-        }
         break;
     }
     default:

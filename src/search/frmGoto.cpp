@@ -95,20 +95,12 @@ frmGoto::frmGoto(RichTextBox &text1, UserDialogs &dialogs, QWidget *mainWindow)
 bool frmGoto::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtGoto && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        switch (paragraphrules::classifyNumberKey(key->key(), key->modifiers(), key->text(), false)) {
-        case paragraphrules::NumberKey::MoveOn:
+        const auto okay = [this] {
             cmdOkay->setFocus(Qt::TabFocusReason);
             Okay();
+        };
+        if (paragraphrules::handleNumberKey(static_cast<QKeyEvent *>(event), m_dialogs, this, okay, false))
             return true;
-        case paragraphrules::NumberKey::Reject:
-            m_dialogs.message(this, QStringLiteral("Numbers only!"), QStringLiteral("Enter a number"),
-                              MsgIcon::Information, MsgButtons::Ok);
-            return true;
-        case paragraphrules::NumberKey::Accept:
-        case paragraphrules::NumberKey::Pass:
-            break;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
