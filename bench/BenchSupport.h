@@ -2,13 +2,18 @@
 // What the benchmarks that drive a real window share: dialogs that answer by
 // themselves, running the event loop until it is idle, and the peak memory.
 
+#include "app/frmMainText.h"
 #include "platform/UserDialogs.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace bench {
 
@@ -28,6 +33,23 @@ public:
     }
     std::optional<QString> openFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
     std::optional<QString> saveFile(QWidget *, const FileDialogRequest &) override { return std::nullopt; }
+};
+
+// A main window in a program folder of its own, loaded as at start-up, at a usual size.
+struct BenchWindow {
+    QTemporaryDir dir;
+    std::unique_ptr<frmMainText> window;
+    explicit BenchWindow(UserDialogs &dialogs)
+    {
+        QDir(dir.path()).mkdir(QStringLiteral("Configuration"));
+        frmMainText::Environment env;
+        env.programDir = dir.path();
+        env.dialogs = &dialogs;
+        env.userSettingsDir = dir.filePath(QStringLiteral("user"));
+        window = std::make_unique<frmMainText>(env);
+        window->Load(QString());
+        window->resize(1024, 768);
+    }
 };
 
 // Runs the event loop until nothing is left to do.

@@ -108,15 +108,8 @@ int main(int argc, char **argv)
         if (replaceOnly)
             continue;
 
-        QTemporaryDir dir;
-        QDir(dir.path()).mkdir(QStringLiteral("Configuration"));
-        frmMainText::Environment env;
-        env.programDir = dir.path();
-        env.dialogs = &dialogs;
-        env.userSettingsDir = dir.filePath(QStringLiteral("user"));
-        frmMainText w(env);
-        w.Load(QString());
-        w.resize(1024, 768);
+        bench::BenchWindow made(dialogs);
+        frmMainText &w = *made.window;
         w.show();
         DocumentCommands::LoadDocumentFile(w, LoadRoute::CommandLine, path);
         RichTextBox *t = w.Text1;

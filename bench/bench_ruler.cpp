@@ -68,16 +68,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    QTemporaryDir dir;
-    QDir(dir.path()).mkdir(QStringLiteral("Configuration"));
     SilentDialogs dialogs;
-    frmMainText::Environment env;
-    env.programDir = dir.path();
-    env.dialogs = &dialogs;
-    env.userSettingsDir = dir.filePath(QStringLiteral("user"));
-    frmMainText w(env);
-    w.Load(QString());
-    w.resize(1024, 768);
+    bench::BenchWindow made(dialogs);
+    frmMainText &w = *made.window;
     w.show();
     DocumentCommands::LoadDocumentFile(w, LoadRoute::CommandLine, file);
     RichTextBox *t = w.Text1;

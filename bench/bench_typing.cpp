@@ -95,16 +95,9 @@ int main(int argc, char **argv)
 
     std::printf("%-16s %-28s %6s %9s %9s %9s\n", "document", "action", "n", "p50 ms", "p99 ms", "max ms");
     for (const QString &path : files) {
-        QTemporaryDir dir;
-        QDir(dir.path()).mkdir(QStringLiteral("Configuration"));
         SilentDialogs dialogs;
-        frmMainText::Environment env;
-        env.programDir = dir.path();
-        env.dialogs = &dialogs;
-        env.userSettingsDir = dir.filePath(QStringLiteral("user"));
-        frmMainText w(env);
-        w.Load(QString());
-        w.resize(1024, 768);
+        bench::BenchWindow made(dialogs);
+        frmMainText &w = *made.window;
         RichTextBox bare; // the document control alone: what Qt's editing and layout cost without our handlers
         RichTextBox *t = w.Text1;
         w.show(); // lays the window out, so the bare control gets the document's real size
