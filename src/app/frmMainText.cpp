@@ -4,6 +4,8 @@
 #include "app/frmSplash.h"
 #include "platform/IniFile.h"
 #include "platform/PathCompact.h"
+#include "platform/Printers.h"
+#include "printing/PageSetupRules.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentState.h"
 #include "appearance/ZurorButton.h"
@@ -50,6 +52,8 @@ frmMainText::frmMainText(const Environment &env, QWidget *parent)
     , m_env(env)
     , m_user(env.userSettingsDir)
 {
+    if (!m_env.printers) m_ownPrinters = std::make_unique<CupsPrinters>();
+    m_printer = std::make_unique<CurrentPrinter>(m_env.printers ? *m_env.printers : *m_ownPrinters);
     initResources();
     setObjectName(QStringLiteral("frmMainText"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillet.svg")));
@@ -243,8 +247,7 @@ void frmMainText::Load(const QString &commandLine)
     PageSetup = ModIniSettings::PrintOptions();
     ModIniSettings::ReadPrintOptions(ini, PageSetup);
 
-    PageTextWidth = int(1440 * (PageSetup.PrintOrientation == 1 ? PageSetup.PaperWidth : PageSetup.PaperHeight))
-                    - (PageSetup.PrintLeft + PageSetup.PrintRight);
+    PageTextWidth = pagesetup::PageTextWidth(PageSetup);
     PlaceTextWidthMarkers();
     Text1->setRightMargin(PageTextWidth + 90);
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 #include "app/MenuTable.h"
 #include "app/StatusText.h"
 #include "app/ToolbarTable.h"
@@ -23,6 +25,8 @@ class QSizeGrip;
 class QToolBar;
 class RichTextBox;
 class UserDialogs;
+class Printers;
+class CurrentPrinter;
 class frmSplash;
 class FormatBar;
 namespace ruler {
@@ -47,6 +51,7 @@ public:
         QString programDir;            // Configuration/, Themes/, Music/, Manuals/ live here
         UserDialogs *dialogs = nullptr; // message boxes and file dialogs (not owned)
         QString userSettingsDir;        // per-user store; empty = the user's configuration folder
+        Printers *printers = nullptr;   // installed printers (not owned); null = CUPS
     };
 
     explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
@@ -92,6 +97,7 @@ public:
     fileio::LineBreak DocumentLineBreak = fileio::kPlatformLineBreak;
 
     UserDialogs &dialogs() const { return *m_env.dialogs; }
+    CurrentPrinter &printer() const { return *m_printer; }  // the run's printer
     const QString &programDir() const { return m_env.programDir; }
     const MenuRegistry &menus() const { return m_menus; }
     QAction *action(const QString &name) const { return m_menus.action(name); }
@@ -149,6 +155,8 @@ private:
     void applyOptions(const ModIniSettings::Options &o);
 
     Environment m_env;
+    std::unique_ptr<Printers> m_ownPrinters;
+    std::unique_ptr<CurrentPrinter> m_printer;
     QWidget *m_client = nullptr;           // holds the bars and the document, stacked by doLayout()
     bool m_clipboardPasteable = false;
     status::KeyIndicators m_indicators;

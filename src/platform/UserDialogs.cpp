@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 
 MsgAnswer QtUserDialogs::message(QWidget *parent, const QString &text, const QString &title, MsgIcon icon,
@@ -65,6 +67,33 @@ std::optional<QString> QtUserDialogs::saveFile(QWidget *parent, const FileDialog
         r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+std::optional<PrintSetupChoice> QtUserDialogs::printSetup(QWidget *parent, const PrintSetupRequest &r)
+{
+    // A printer of the dialog's own: what it changes reaches the program only through the choice.
+    QPrinter printer(QPrinter::HighResolution);
+    if (r.printerName == QLatin1String("PDF file")) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(r.pdfFile);
+    } else {
+        printer.setPrinterName(r.printerName);
+    }
+    QPrintDialog dlg(&printer, parent);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dlg.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    PrintSetupChoice c;
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        c.printerName = QStringLiteral("PDF file");
+        c.pdfFile = printer.outputFileName();
+    } else {
+        c.printerName = printer.printerName();
+    }
+    c.copies = std::max(1, printer.copyCount());
+    return c;
 }
 
 QString toQtFilter(const QString &pipeFilter)

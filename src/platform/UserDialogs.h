@@ -19,6 +19,17 @@ struct FileDialogRequest {
     bool confirmOverwrite = true;
 };
 
+// Printer Setup's print dialog: the printer it opens on and what the user chose.
+struct PrintSetupRequest {
+    QString printerName;     // an installed printer, or "PDF file"
+    QString pdfFile;         // suggested file when "PDF file" is the printer
+};
+struct PrintSetupChoice {
+    QString printerName;     // an installed printer, or "PDF file" for printing to a file
+    QString pdfFile;         // the file chosen in the dialog for "PDF file" (may be empty)
+    int copies = 1;
+};
+
 class UserDialogs
 {
 public:
@@ -30,6 +41,9 @@ public:
                                          const QString &defaultText = {}) = 0;
     virtual std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) = 0;
     virtual std::optional<QString> saveFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The print dialog without selection and page range. nullopt when cancelled, as
+    // dialog sets that never print answer.
+    virtual std::optional<PrintSetupChoice> printSetup(QWidget *, const PrintSetupRequest &) { return std::nullopt; }
 };
 
 // The real dialogs.
@@ -42,6 +56,7 @@ public:
                                  const QString &defaultText) override;
     std::optional<QString> openFile(QWidget *parent, const FileDialogRequest &request) override;
     std::optional<QString> saveFile(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<PrintSetupChoice> printSetup(QWidget *parent, const PrintSetupRequest &request) override;
 };
 
 // Turns a "Name (*.a)|*.a|Other|*.b" filter into Qt's "Name (*.a);;Other (*.b)" form,

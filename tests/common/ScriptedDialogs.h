@@ -20,6 +20,8 @@ public:
     QList<std::optional<QString>> fileAnswers;   // consumed by open and save dialogs
     QList<AskedMessage> asked;
     QList<FileDialogRequest> fileRequests;
+    QList<std::optional<PrintSetupChoice>> printAnswers;  // consumed by the print dialog; empty -> cancelled
+    QList<PrintSetupRequest> printRequests;
 
     MsgAnswer message(QWidget *, const QString &text, const QString &title, MsgIcon icon,
                       MsgButtons buttons) override
@@ -41,5 +43,10 @@ public:
     {
         fileRequests.append(r);
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.takeFirst();
+    }
+    std::optional<PrintSetupChoice> printSetup(QWidget *, const PrintSetupRequest &r) override
+    {
+        printRequests.append(r);
+        return printAnswers.isEmpty() ? std::nullopt : printAnswers.takeFirst();
     }
 };

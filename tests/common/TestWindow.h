@@ -4,6 +4,7 @@
 
 #include "app/frmMainText.h"
 #include "ScriptedDialogs.h"
+#include "ScriptedPrinters.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 struct TestWindow {
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
     ScriptedDialogs dialogs;
+    ScriptedPrinters printers;  // none installed: "PDF file" is the printer
 
     TestWindow() { QDir(dir->path()).mkdir(QStringLiteral("Configuration")); }
 
@@ -24,6 +26,7 @@ struct TestWindow {
         frmMainText::Environment env;
         env.programDir = dir->path();
         env.dialogs = &dialogs;
+        env.printers = &printers;
         env.userSettingsDir = dir->filePath(QStringLiteral("user"));
         auto w = std::make_unique<frmMainText>(env);
         w->Load(commandLine);
