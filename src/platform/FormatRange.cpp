@@ -1,0 +1,318 @@
+#include "platform/FormatRange.h"
+
+#include "platform/SafeResources.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace richedit {
+
+namespace {
+
+quint64 g_layouts = 0;
+
+// The copy never reads anything a picture name points at.
+class PrintCopy : public QTextDocument
+{
+protected:
+    QVariant loadResource(int type, const QUrl &name) override { return saferes::documentResource(type, name); }
+};
+
+// Sub-pixel slack for lines that end exactly on the page's bottom.
+constexpr double kSlack = 0.01;
+
+} // namespace
+
+RichTextFormatter::RichTextFormatter(const QTextDocument &source) : m_source(&source) {}
+
+std::unique_ptr<RichTextFormatter> RichTextFormatter::adopt(QTextDocument &doc)
+{
+    std::unique_ptr<RichTextFormatter> f(new RichTextFormatter);
+    f->m_adopted = &doc;
+    return f;
+}
+
+RichTextFormatter::~RichTextFormatter()
+{
+    formatRange(false, nullptr);
+}
+
+quint64 RichTextFormatter::layoutCount()
+{
+    return g_layouts;
+}
+
+int RichTextFormatter::textLength() const
+{
+    const QTextDocument *d = m_doc ? m_doc : m_adopted ? m_adopted : m_source;
+    return d ? std::max(0, d->characterCount() - 1) : 0;
+}
+
+int RichTextFormatter::pageOf(int position) const
+{
+    if (m_pageStarts.empty()) return 0;
+    const auto it = std::upper_bound(m_pageStarts.begin(), m_pageStarts.end(), position);
+    return std::max(0, int(it - m_pageStarts.begin()) - 1);
+}
+
+int RichTextFormatter::formatRange(bool render, const FormatRangeRecord *record)
+{
+    if (!record) {
+        if (!render) {
+            m_units.clear();
+            m_pageTops.clear();
+            m_pageStarts.clear();
+            m_pageFirstUnit.clear();
+            if (m_adopted && m_doc) m_doc->documentLayout()->setPaintDevice(nullptr);
+            m_copy.reset();
+            m_doc = nullptr;
+            m_target = nullptr;
+        }
+        return 0;
+    }
+    if (!ensureLayout(*record)) return textLength();
+    const int length = textLength();
+    const int first = std::clamp(record->chrg.cpMin, 0, length);
+    const int page = pageOf(first);
+    int reply = page + 1 < pageCount() ? m_pageStarts[size_t(page) + 1] : length;
+    const int last = record->chrg.cpMax;
+    if (last >= 0 && last < reply) reply = std::max(last, first);
+    if (render && record->hdc) drawPage(*record->hdc, *record, page, last >= 0 && last < length ? last : -1);
+    return reply;
+}
+
+bool RichTextFormatter::ensureLayout(const FormatRangeRecord &r)
+{
+    QPaintDevice *target = r.hdcTarget;
+    if (!target) return false;
+    const int dpiX = target->logicalDpiX(), dpiY = target->logicalDpiY();
+    if (dpiX <= 0 || dpiY <= 0) return false;
+    // A rectangle with no room still gets one pixel, so every page takes a line.
+    const QSize size(std::max(1, int(std::lround(double(r.rc.width()) * dpiX / 1440.0))),
+                     std::max(1, int(std::lround(double(r.rc.height()) * dpiY / 1440.0))));
+    if (m_doc && m_target == target && m_drawSize == size && m_dpiX == dpiX && m_dpiY == dpiY) return true;
+
+    if (!m_doc) {
+        if (m_adopted) {
+            m_doc = m_adopted;
+        } else {
+            // Our own writer and reader copy a long document faster than QTextDocument::clone.
+            m_copy = std::make_unique<PrintCopy>();
+            m_copy->setUndoRedoEnabled(false);
+            m_copy->setDefaultFont(m_source->defaultFont());
+            m_copy->setDefaultTextOption(m_source->defaultTextOption());
+            if (!m_source->isEmpty()) rtf::readDocument(rtf::writeDocument(m_source), m_copy.get());
+            m_doc = m_copy.get();
+        }
+    }
+    m_target = target;
+    m_drawSize = size;
+    m_dpiX = dpiX;
+    m_dpiY = dpiY;
+
+    QTextDocument *doc = m_doc;
+    QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    root.setMargin(0);
+    root.setPadding(0);
+    root.setBorder(0);
+    root.clearBackground();   // the document's background colour is not printed
+    doc->rootFrame()->setFrameFormat(root);
+    doc->setDocumentMargin(0);
+    doc->documentLayout()->setPaintDevice(target);
+    // Qt scales fonts, tabs, tables and pictures to the device, but not paragraph
+    // margins and indents: those are scaled here, once per resolution.
+    const double scale = dpiY / 96.0;
+    if (std::abs(scale - m_paragraphScale) > 1e-9) {
+        scaleParagraphs(scale / m_paragraphScale);
+        m_paragraphScale = scale;
+    }
+    // Layout pixels are 1/96 inch; the device has its own resolution.
+    scalePictures(size.width() * 96.0 / dpiX, size.height() * 96.0 / dpiY);
+    doc->setPageSize(QSizeF(size));
+    doc->documentLayout()->documentSize(); // lays everything out now
+    ++g_layouts;
+    buildPages();
+    return true;
+}
+
+void RichTextFormatter::scalePictures(double maxWidth, double maxHeight)
+{
+    QTextDocument *doc = m_doc;
+    struct Change {
+        int pos, len;
+        QTextImageFormat format;
+    };
+    std::vector<Change> changes;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid() || !frag.charFormat().isImageFormat()) continue;
+            QTextImageFormat f = frag.charFormat().toImageFormat();
+            double w = f.width(), h = f.height();
+            if (w <= 0 || h <= 0) {
+                const QVariant v = doc->resource(QTextDocument::ImageResource, QUrl(f.name()));
+                QSizeF natural;
+                if (v.canConvert<QImage>()) natural = v.value<QImage>().size();
+                if (natural.isEmpty() && v.canConvert<QPixmap>()) natural = v.value<QPixmap>().size();
+                if (natural.isEmpty()) continue;
+                if (w <= 0 && h <= 0) {
+                    w = natural.width();
+                    h = natural.height();
+                } else if (w <= 0) {
+                    w = natural.width() * h / natural.height();
+                } else {
+                    h = natural.height() * w / natural.width();
+                }
+            }
+            if (w <= maxWidth && h <= maxHeight) continue;
+            const double k = std::min(maxWidth / w, maxHeight / h);
+            f.setWidth(std::max(1.0, std::floor(w * k)));
+            f.setHeight(std::max(1.0, std::floor(h * k)));
+            changes.push_back({frag.position(), frag.length(), f});
+        }
+    }
+    if (changes.empty()) return;
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (const Change &ch : changes) {
+        c.setPosition(ch.pos);
+        c.setPosition(ch.pos + ch.len, QTextCursor::KeepAnchor);
+        c.setCharFormat(ch.format);
+    }
+    c.endEditBlock();
+}
+
+void RichTextFormatter::scaleParagraphs(double k)
+{
+    QTextDocument *doc = m_doc;
+    // Paragraphs that share a format are changed together, one run at a time.
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    QTextBlock b = doc->begin();
+    while (b.isValid()) {
+        const int index = b.blockFormatIndex();
+        QTextBlock last = b;
+        for (QTextBlock n = b.next(); n.isValid() && n.blockFormatIndex() == index; n = n.next()) last = n;
+        const QTextBlockFormat f = b.blockFormat();
+        QTextBlockFormat scaled = f;
+        bool changed = false;
+        for (int property : {int(QTextFormat::BlockLeftMargin), int(QTextFormat::BlockRightMargin),
+                             int(QTextFormat::BlockTopMargin), int(QTextFormat::BlockBottomMargin),
+                             int(QTextFormat::TextIndent)}) {
+            if (f.hasProperty(property) && f.doubleProperty(property) != 0) {
+                scaled.setProperty(property, f.doubleProperty(property) * k);
+                changed = true;
+            }
+        }
+        const int rule = f.lineHeightType();
+        if (rule == QTextBlockFormat::FixedHeight || rule == QTextBlockFormat::MinimumHeight
+            || rule == QTextBlockFormat::LineDistanceHeight) {
+            scaled.setLineHeight(f.lineHeight() * k, rule);
+            changed = true;
+        }
+        if (changed) {
+            c.setPosition(b.position());
+            c.setPosition(last.position(), QTextCursor::KeepAnchor);
+            c.setBlockFormat(scaled);
+        }
+        b = last.next();
+    }
+    c.endEditBlock();
+}
+
+void RichTextFormatter::buildPages()
+{
+    m_units.clear();
+    m_pageTops.clear();
+    m_pageStarts.clear();
+    m_pageFirstUnit.clear();
+    const QAbstractTextDocumentLayout *layout = m_doc->documentLayout();
+    bool sorted = true;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        if (!b.isVisible()) continue;
+        const QTextLayout *tl = b.layout();
+        if (!tl) continue;
+        const double blockTop = layout->blockBoundingRect(b).top();
+        const int n = tl->lineCount();
+        for (int i = 0; i < n; ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const double top = blockTop + line.y();
+            if (!m_units.empty() && top < m_units.back().top) sorted = false;
+            m_units.push_back({top, top + line.height(), b.position() + line.textStart()});
+        }
+    }
+    // Cells of a table row come one after another in the text but side by side on the page.
+    if (!sorted)
+        std::stable_sort(m_units.begin(), m_units.end(), [](const Unit &a, const Unit &b) { return a.top < b.top; });
+
+    const double height = m_drawSize.height();
+    m_pageTops.push_back(m_units.empty() ? 0.0 : std::min(0.0, m_units.front().top));
+    m_pageFirstUnit.push_back(0);
+    std::vector<int> lowest{0};             // smallest position that begins on each page
+    bool empty = true, tall = false;
+    for (size_t i = 0; i < m_units.size(); ++i) {
+        const Unit &u = m_units[i];
+        const double pageTop = m_pageTops.back();
+        if (!empty && u.top > pageTop + kSlack && (tall || u.bottom > pageTop + height + kSlack)) {
+            m_pageTops.push_back(u.top);
+            m_pageFirstUnit.push_back(int(i));
+            lowest.push_back(u.pos);
+            tall = false;
+        }
+        lowest.back() = std::min(lowest.back(), u.pos);
+        empty = false;
+        // A line taller than the page has it to itself.
+        if (u.bottom > m_pageTops.back() + height + kSlack) tall = true;
+    }
+    m_pageStarts.resize(lowest.size());
+    m_pageStarts[0] = 0;
+    for (size_t i = 1; i < lowest.size(); ++i) m_pageStarts[i] = std::max(lowest[i], m_pageStarts[i - 1] + 1);
+}
+
+void RichTextFormatter::drawPage(QPainter &p, const FormatRangeRecord &r, int page, int cpMax) const
+{
+    const double top = m_pageTops[size_t(page)];
+    double bottom = top + m_drawSize.height();
+    if (size_t(page) + 1 < m_pageTops.size()) bottom = std::min(bottom, m_pageTops[size_t(page) + 1]);
+    if (cpMax >= 0) {
+        // Only the lines before cpMax: the band ends at the first line from there.
+        const size_t end = size_t(page) + 1 < m_pageFirstUnit.size() ? size_t(m_pageFirstUnit[size_t(page) + 1])
+                                                                       : m_units.size();
+        for (size_t i = size_t(m_pageFirstUnit[size_t(page)]); i < end; ++i)
+            if (m_units[i].pos >= cpMax) {
+                bottom = std::min(bottom, m_units[i].top);
+                break;
+            }
+    }
+    const double width = m_drawSize.width();
+    const QRectF band(0, top, width, std::max(0.0, bottom - top));
+
+    p.save();
+    p.translate(r.rc.left() * double(m_dpiX) / 1440.0, r.rc.top() * double(m_dpiY) / 1440.0);
+    p.setClipRect(QRectF(0, 0, width, band.height()), Qt::IntersectClip);
+    p.translate(0, -top);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    // Lines that only touch the band belong to the neighbouring page: a PDF would
+    // otherwise carry them, clipped but still there, on both.
+    ctx.clip = band.adjusted(0, 0.5, 0, -0.5);
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    ctx.palette.setColor(QPalette::Base, Qt::transparent);
+    ctx.palette.setColor(QPalette::Window, Qt::transparent);
+    m_doc->documentLayout()->draw(&p, ctx);
+    p.restore();
+}
+
+} // namespace richedit
