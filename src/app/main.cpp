@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         QTextStream err(stderr);
-        return convertFiles(rawArgs, err);
+        return convertFiles(rawArgs, err, QCoreApplication::applicationDirPath());
     }
 
     QApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #include "document/ConvertFiles.h"
 
 #include "document/FileIO.h"
+#include "printing/PdfExport.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
@@ -72,7 +73,7 @@ bool isConvertCommand(const QStringList &arguments)
     return !arguments.isEmpty() && arguments.first() == QLatin1String("--convert-to");
 }
 
-int convertFiles(const QStringList &arguments, QTextStream &err)
+int convertFiles(const QStringList &arguments, QTextStream &err, const QString &programDir)
 {
     QString format, outDir;
     QStringList files;
@@ -82,8 +83,9 @@ int convertFiles(const QStringList &arguments, QTextStream &err)
         else if (a == QLatin1String("--outdir") && i + 1 < arguments.size()) outDir = arguments[++i];
         else files << a;
     }
-    if (format != QLatin1String("rtf") && format != QLatin1String("txt")) {
-        err << "quillet: --convert-to takes rtf or txt\n";
+    const bool pdf = format == QLatin1String("pdf");
+    if (format != QLatin1String("rtf") && format != QLatin1String("txt") && !pdf) {
+        err << "quillet: --convert-to takes rtf, txt or pdf\n";
         return 2;
     }
     if (files.isEmpty()) {
@@ -99,6 +101,8 @@ int convertFiles(const QStringList &arguments, QTextStream &err)
             return 1;
         }
     }
+    const ModIniSettings::PrintOptions pageSetup = pdf ? pdfexport::pageSetupBeside(programDir)
+                                                       : ModIniSettings::PrintOptions{};
     int failures = 0;
     for (const QString &file : files) {
         const QFileInfo in(file);
@@ -135,6 +139,14 @@ int convertFiles(const QStringList &arguments, QTextStream &err)
         if (!loadError.isEmpty()) {
             err << "quillet: " << file << ": " << loadError << '\n';
             ++failures;
+            continue;
+        }
+        if (pdf) {
+            const QString why = pdfexport::writePdf(doc, target, pageSetup, in.fileName());
+            if (!why.isEmpty()) {
+                err << "quillet: " << target << ": " << why << '\n';
+                ++failures;
+            }
             continue;
         }
         const QByteArray bytes = format == QLatin1String("rtf")

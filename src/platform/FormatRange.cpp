@@ -132,8 +132,9 @@ bool RichTextFormatter::ensureLayout(const FormatRangeRecord &r)
     doc->rootFrame()->setFrameFormat(root);
     doc->setDocumentMargin(0);
     doc->documentLayout()->setPaintDevice(target);
-    // Qt scales fonts, tabs, tables and pictures to the device, but not paragraph
-    // margins and indents: those are scaled here, once per resolution.
+    // Qt scales fonts, tabs, tables, pictures, line heights and the space above and
+    // below paragraphs to the device, but not their left and right margins and
+    // first-line indents: those are scaled here, once per resolution.
     const double scale = dpiY / 96.0;
     if (std::abs(scale - m_paragraphScale) > 1e-9) {
         scaleParagraphs(scale / m_paragraphScale);
@@ -210,18 +211,11 @@ void RichTextFormatter::scaleParagraphs(double k)
         QTextBlockFormat scaled = f;
         bool changed = false;
         for (int property : {int(QTextFormat::BlockLeftMargin), int(QTextFormat::BlockRightMargin),
-                             int(QTextFormat::BlockTopMargin), int(QTextFormat::BlockBottomMargin),
                              int(QTextFormat::TextIndent)}) {
             if (f.hasProperty(property) && f.doubleProperty(property) != 0) {
                 scaled.setProperty(property, f.doubleProperty(property) * k);
                 changed = true;
             }
-        }
-        const int rule = f.lineHeightType();
-        if (rule == QTextBlockFormat::FixedHeight || rule == QTextBlockFormat::MinimumHeight
-            || rule == QTextBlockFormat::LineDistanceHeight) {
-            scaled.setLineHeight(f.lineHeight() * k, rule);
-            changed = true;
         }
         if (changed) {
             c.setPosition(b.position());

@@ -16,6 +16,10 @@
 #include <QProgressDialog>
 #include <QTextDocument>
 
+#include "platform/Printers.h"
+
+static_assert(modPrinter::kErrJobNotStarted == printererror::JobFailed);
+
 #include <cmath>
 
 namespace modPrinter {
@@ -115,10 +119,9 @@ void ApplyPaperAndOrientation(QPrinter &printer, qint16 paperSize, double paperW
 
 PageGeometry PageGeometryFor(QPrinter &printer, qint32 left, qint32 top, qint32 right, qint32 bottom)
 {
-    // The painting origin goes to the printable area, as on the platform the margins were made for.
+    // The painting origin is the printable area's corner: the page margins, which the
+    // printer layer keeps at the device's minimum margins (none for a PDF).
     printer.setFullPage(false);
-    const QPageLayout current = printer.pageLayout();
-    printer.setPageMargins(current.minimumMargins(), current.units());
     const QPageLayout layout = printer.pageLayout();
     const QRectF paper = layout.fullRect(QPageLayout::Point);
     const QRectF paint = layout.paintRect(QPageLayout::Point);

@@ -83,10 +83,10 @@ struct PrintResult {
     int pages = 0;               // pages printed
 };
 
-// Error numbers of failed jobs.
-inline constexpr int kErrJobNotStarted = 482;
-inline constexpr int kErrJobNotFinished = 483;
-inline constexpr int kErrNoRoom = 484;
+// Error numbers of failed jobs, beside the printer layer's own (printererror::).
+inline constexpr int kErrJobNotStarted = 3004;    // printererror::JobFailed
+inline constexpr int kErrJobNotFinished = 3004;
+inline constexpr int kErrNoRoom = 3010;
 
 // The four margins, templates, paper and orientation of the page setup.
 PrintJob JobFromPageSetup(const ModIniSettings::PrintOptions &setup, const QString &documentName);
@@ -99,8 +99,9 @@ QPageSize PaperFor(qint16 paperCode, double widthInches, double heightInches);
 void ApplyPaperAndOrientation(QPrinter &printer, qint16 paperSize, double paperWidth, double paperHeight,
                               qint16 orientation);
 
-// The page geometry of a job on this printer, twips. Puts the printer's painting
-// origin at its printable area (its minimum margins; none for a PDF).
+// The page geometry of a job on this printer, twips. The printer's page margins are
+// its offsets (PHYSICALOFFSETX/Y): the printer layer keeps them at the device's
+// minimum margins, and painting starts at the printable area's corner.
 struct PageGeometry {
     int offsetX = 0, offsetY = 0;    // PHYSICALOFFSETX/Y
     QRect drawRect;                  // relative to the printable area
