@@ -88,7 +88,7 @@ void TestConvert::failuresAreReported_data()
     QTest::newRow("not rich text") << QStringList{"--convert-to", "txt", "%1/bad.rtf"} << 1;
     QTest::newRow("missing file") << QStringList{"--convert-to", "rtf", "%1/none.rtf"} << 1;
     QTest::newRow("word document") << QStringList{"--convert-to", "txt", "%1/w.doc"} << 1;
-    QTest::newRow("unknown format") << QStringList{"--convert-to", "pdf", "%1/bad.rtf"} << 2;
+    QTest::newRow("unknown format") << QStringList{"--convert-to", "odt", "%1/bad.rtf"} << 2;
     QTest::newRow("no files") << QStringList{"--convert-to", "txt"} << 2;
     QTest::newRow("output folder under a file")
         << QStringList{"--convert-to", "rtf", "--outdir", "%1/w.doc/out", "%1/bad.rtf"} << 1;

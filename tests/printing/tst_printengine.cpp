@@ -120,6 +120,10 @@ void TestPrintEngine::marginsAndIndents()
     indented.setLeftMargin(48);   // 720 twips in layout pixels
     c.insertBlock(indented);
     c.insertText(QStringLiteral("Beta"), arial(12));
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(24);      // 18 pt above
+    c.insertBlock(spaced);
+    c.insertText(QStringLiteral("Gamma"), arial(12));
     modPrinter::PrintJob job = letterJob();
     job.left = 2160;
     job.top = 2880;
@@ -133,6 +137,10 @@ void TestPrintEngine::marginsAndIndents()
     QVERIFY2(qAbs(alpha->xMin - 108) <= 1, qPrintable(QString::number(alpha->xMin)));
     QVERIFY2(qAbs(beta->xMin - 144) <= 1, qPrintable(QString::number(beta->xMin)));
     QVERIFY2(qAbs(alpha->yMin - 144) <= 1, qPrintable(QString::number(alpha->yMin)));
+    const pdfprobe::Word *gamma = find(words, QStringLiteral("Gamma"));
+    QVERIFY(gamma);
+    const double lineStep = beta->yMin - alpha->yMin;
+    QVERIFY2(qAbs(gamma->yMin - beta->yMin - lineStep - 18) <= 1, qPrintable(QString::number(gamma->yMin)));
 }
 
 void TestPrintEngine::headerAndFooter()
