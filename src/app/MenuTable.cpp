@@ -188,6 +188,18 @@ QString splashScreenCaption(bool enabled)
                    : QStringLiteral("Splash Screen Is Disabled... - (Click Here to Enable)...");
 }
 
+QString soundEffectsCaption(bool on)
+{
+    return on ? QStringLiteral("Using Sound Effects! - (Click Here To Disable Sound Effects!)")
+              : QStringLiteral("Not Using Sound Effects! - (Click Here to Enable Sound Effects)...");
+}
+
+QString musicCaption(bool on)
+{
+    return on ? QStringLiteral("Listen to Soothing Music While You Type... (Click To Toggle!))")
+              : QStringLiteral("Not Listening To Soothing Music - (Click Here to Enable Music!)...");
+}
+
 QString actionText(const QString &caption)
 {
     QString text = caption;

@@ -43,6 +43,10 @@ std::span<const Entry> table();
 // over: it says what the mark now means.
 QString splashScreenCaption(bool enabled);
 
+// The captions of mnuPlay (sound effects) and mnuPlay2 (music) once turned over.
+QString soundEffectsCaption(bool on);
+QString musicCaption(bool on);
+
 // Caption as QAction text: a literal '&' must not turn into an access key.
 QString actionText(const QString &caption);
 

@@ -18,6 +18,8 @@
 #include "insertion/frmDateTime.h"
 #include "search/frmGoto.h"
 #include "search/modFindReplace.h"
+#include "sound/SoundCommands.h"
+#include "sound/TypingSound.h"
 #include "settings/NumberText.h"
 #include "platform/RichTextBox.h"
 #include "platform/UserDialogs.h"
@@ -115,7 +117,10 @@ void frmMainText::connectCommands()
     on(QStringLiteral("xxxmnuTimeDate"), [this] { ShowDateTimeDialog(*Text1, this); });
     connectInsertionCommands(*this);
 
+    connectSoundCommands(*this);
+
     ToolbarRouting routing;
+    routing.clickSound = [this] { PlayTypingSound(101); };
     routing.command = [this](int position) { runToolbarButton(position); };
     routing.popups.insert(toolbar::References, m_menus.menu(QStringLiteral("mnuRefer")));
     routing.popups.insert(toolbar::Help, m_menus.menu(QStringLiteral("xxxmnuHelpFiles")));
@@ -151,7 +156,15 @@ void frmMainText::connectCommands()
     // F5 opens the Date and Time dialog once per press, however long the key is held.
     if (QAction *a = action(QStringLiteral("xxxmnuTimeDate"))) a->setAutoRepeat(false);
     connect(Text1, &RichTextBox::KeyUp, this, [this] { if (StatusBarShown) ShowCaretPosition(); });
-    connect(Text1, &RichTextBox::MouseUp, this, [this] { if (StatusBarShown) ShowCaretPosition(); });
+    connect(Text1, &RichTextBox::MouseUp, this, [this](Qt::MouseButton button) {
+        if (StatusBarShown) ShowCaretPosition();
+        if (button == Qt::RightButton) {
+            PlayTypingSound(103);
+            return; // the Edit pop-up follows the sound
+        }
+        // A link opened by the click comes before the sound and leaves it out.
+        if (button == Qt::LeftButton || button == Qt::MiddleButton) PlayTypingSound(103);
+    });
     connect(Text1, &RichTextBox::GotFocus, this, &frmMainText::RepaintBars);
 
     // A pick in the lists applies to the selection; typing a name alone does not.
@@ -181,7 +194,8 @@ void frmMainText::Initialize(const QString &commandLine)
     } else if (splashItem) {
         splashItem->setText(menu::actionText(menu::splashScreenCaption(false)));
     }
-    // The tray icon, the skin and the music start here once they exist.
+    // The tray icon and the skin start here once they exist.
+    StartMusicAtStartup(*this);
 
     show();
     Text1->setFocus();
@@ -321,6 +335,8 @@ bool frmMainText::QueryUnload()
 void frmMainText::Unload()
 {
     m_unloaded = true;
+    // The music's thread must end before the window goes.
+    if (soundTools) soundTools->shutdown();
     // The tray icon goes here once it exists.
 }
 
@@ -371,7 +387,8 @@ void frmMainText::routeDocumentKey(int &keyCode, Qt::KeyboardModifiers shift)
         if (QAction *a = action(QStringLiteral("xxxmnuTimeDate"))) a->trigger();
         return;
     }
-    // Every other key reaches the document unchanged; the key sound joins here with the sound effects.
+    // Every other key, Ctrl+V included, clicks and reaches the document unchanged.
+    PlayTypingSound(102);
 }
 
 void frmMainText::runToolbarButton(int position)
@@ -426,6 +443,11 @@ void frmMainText::RepaintBars()
     RulerBar->update();
     picRuler->update();
     picFormatbar->update();
+}
+
+void frmMainText::PlayTypingSound(int number)
+{
+    if (soundTools && switchOn(QStringLiteral("mnuPlay"))) soundTools->player().PlayTypingSound(number);
 }
 
 void frmMainText::ApplyTypingFormat()

@@ -28,6 +28,9 @@ class UserDialogs;
 class Printers;
 class CurrentPrinter;
 class frmSplash;
+class MusicBackend;
+class SoundTools;
+class TypingSoundPlayer;
 class FormatBar;
 namespace ruler {
 class RulerBar;
@@ -52,6 +55,8 @@ public:
         UserDialogs *dialogs = nullptr; // message boxes and file dialogs (not owned)
         QString userSettingsDir;        // per-user store; empty = the user's configuration folder
         Printers *printers = nullptr;   // installed printers (not owned); null = CUPS
+        TypingSoundPlayer *typingSound = nullptr; // the effect sounds' player (not owned; null = the real one)
+        MusicBackend *music = nullptr;  // plays the background music (not owned; null = FluidSynth)
     };
 
     explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
@@ -78,6 +83,7 @@ public:
     QSizeGrip *imgGripper = nullptr;
     QTimer tmrClipboard;                   // 50 ms: Paste and the key indicators
     QPointer<frmSplash> splash;
+    SoundTools *soundTools = nullptr;      // the effect sounds and the music
 
     // ---- program-wide values ----
     QString CurrentFileName = QStringLiteral("Untitled");
@@ -99,6 +105,7 @@ public:
     UserDialogs &dialogs() const { return *m_env.dialogs; }
     CurrentPrinter &printer() const { return *m_printer; }  // the run's printer
     const QString &programDir() const { return m_env.programDir; }
+    const Environment &environment() const { return m_env; }
     const MenuRegistry &menus() const { return m_menus; }
     QAction *action(const QString &name) const { return m_menus.action(name); }
     bool switchOn(const QString &menuItem) const;
@@ -110,6 +117,7 @@ public:
     void UpdateSelectionCommands();
     void SyncFormatBar();
     void RepaintBars();
+    void PlayTypingSound(int number);      // 101 to 104, when mnuPlay is ticked
     void ApplyTypingFormat();              // the default typing format on the caret
     void SetWrapMode(int mode);
     void SetRulerUnit(int unit);           // 0 inches, 1 centimetres

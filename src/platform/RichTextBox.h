@@ -154,7 +154,7 @@ signals:
     void KeyUp(int keyCode, Qt::KeyboardModifiers shift);
     void MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int xTwips, int yTwips);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int xTwips, int yTwips);
-    void GotFocus();
+    void GotFocus(Qt::FocusReason reason);
     void FileDragOver(const QMimeData *data, bool &accept);
     void FileDrop(const QMimeData *data);
 

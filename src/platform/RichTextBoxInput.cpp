@@ -205,7 +205,7 @@ void RichTextBox::mouseReleaseEvent(QMouseEvent *e)
 void RichTextBox::focusInEvent(QFocusEvent *e)
 {
     QTextEdit::focusInEvent(e);
-    emit GotFocus();
+    emit GotFocus(e->reason());
 }
 
 void RichTextBox::dragEnterEvent(QDragEnterEvent *e)

@@ -95,11 +95,7 @@ void TestMainWindow::freshStartDefaults()
 
 void TestMainWindow::splashRunsToTheEnd()
 {
-    frmMainText::Environment env;
-    env.programDir = m_env->dir->path();
-    env.dialogs = &m_env->dialogs;
-    env.userSettingsDir = m_env->path(QStringLiteral("user"));
-    frmMainText w(env);
+    frmMainText w(m_env->environment());
     w.Initialize(QString());
     QVERIFY(w.splash);
     QCOMPARE(w.action(QStringLiteral("mnuSplashScreen"))->text(),

@@ -3,6 +3,7 @@
 // per-user settings beside it, dialogs answered from a script.
 
 #include "app/frmMainText.h"
+#include "FakeSound.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrinters.h"
 
@@ -12,6 +13,9 @@
 #include <memory>
 
 struct TestWindow {
+    // No window of a test touches the audio system.
+    RecordingSoundPlayer sounds;
+    FakeMusicBackend music;
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
     ScriptedDialogs dialogs;
     ScriptedPrinters printers;  // none installed: "PDF file" is the printer
@@ -20,15 +24,22 @@ struct TestWindow {
 
     QString path(const QString &name) const { return dir->filePath(name); }
 
-    // Constructs and loads a window (start-up without the splash).
-    std::unique_ptr<frmMainText> make(const QString &commandLine = {})
+    frmMainText::Environment environment()
     {
         frmMainText::Environment env;
         env.programDir = dir->path();
         env.dialogs = &dialogs;
         env.printers = &printers;
         env.userSettingsDir = dir->filePath(QStringLiteral("user"));
-        auto w = std::make_unique<frmMainText>(env);
+        env.typingSound = &sounds;
+        env.music = &music;
+        return env;
+    }
+
+    // Constructs and loads a window (start-up without the splash).
+    std::unique_ptr<frmMainText> make(const QString &commandLine = {})
+    {
+        auto w = std::make_unique<frmMainText>(environment());
         w->Load(commandLine);
         return w;
     }

@@ -1,0 +1,42 @@
+#pragma once
+// The music back end on Linux: FluidSynth with a General MIDI sound font. Every
+// FluidSynth call runs on one worker thread; loading the font, opening the audio
+// driver and reading the file never make the caller wait.
+
+#include "sound/MidiAPI.h"
+
+#include <QStringList>
+#include <QThread>
+
+class FluidSynthWorker;
+
+struct FluidSynthOptions {
+    // Audio drivers tried in order; the first that opens plays.
+    QStringList drivers = {QStringLiteral("pulseaudio"), QStringLiteral("alsa")};
+    QString alsaDevice;     // empty: ALSA's default device
+    QString outputFile;     // where the "file" driver writes
+    // Sound fonts tried in order; empty: FluidSynth's default, then the system's General MIDI fonts.
+    QStringList soundFonts;
+};
+
+class FluidSynthMusic final : public MusicBackend
+{
+    Q_OBJECT
+public:
+    explicit FluidSynthMusic(FluidSynthOptions options = {}, QObject *parent = nullptr);
+    ~FluidSynthMusic() override;
+
+    void start(int number, const QString &path) override;
+    void restart(int number) override;
+    void stop() override;
+
+    // Stops the music and ends the worker thread; nothing plays afterwards.
+    void shutdown();
+
+    // The fonts looked for when none are given.
+    static QStringList systemSoundFonts();
+
+private:
+    QThread m_thread;
+    FluidSynthWorker *m_worker = nullptr;   // lives on m_thread
+};
