@@ -6,6 +6,7 @@
 #include "platform/PathCompact.h"
 #include "platform/Printers.h"
 #include "printing/PageSetupRules.h"
+#include "printing/PrintCommands.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentState.h"
 #include "appearance/ZurorButton.h"
@@ -116,6 +117,7 @@ void frmMainText::connectCommands()
     on(QStringLiteral("xxxmnuWordCount"), [this] { ShowDocumentStatistics(*Text1, CurrentFileName, dialogs(), this); });
     on(QStringLiteral("xxxmnuTimeDate"), [this] { ShowDateTimeDialog(*Text1, this); });
     connectInsertionCommands(*this);
+    connectPrintCommands(*this);
 
     connectSoundCommands(*this);
 
@@ -406,6 +408,7 @@ void frmMainText::runToolbarButton(int position)
         UpdateSelectionCommands();
         Text1->setFocus();
         break;
+    case toolbar::Print: PrintCommand(*this); break;
     case toolbar::FindReplace: modFindReplace::ReplaceCommand(this, *Text1, dialogs()); break;
     case toolbar::InsertPicture: // the Insert menu's own commands
     case toolbar::DateTime:

@@ -20,6 +20,7 @@ public:
     QList<ScriptedPrinter> installed;
     QString defaultName;
     int listed = 0;  // how often the installed printers were asked for
+    QString outputFile;  // where the scripted printers' jobs go, as PDF
 
     QStringList printerNames() override
     {
@@ -36,6 +37,8 @@ public:
     bool attach(QPrinter &device, const QString &name) override
     {
         if (!find(name)) return false;
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(outputFile);
         device.setOutputFormat(QPrinter::PdfFormat);
         device.setResolution(600);
         m_attached = name;
