@@ -1,0 +1,152 @@
+// Prints through a real CUPS queue, "QuilletTestPDF" (CUPS-PDF), by the program's
+// own path: the main window's printer over CUPS and the Print command. The output
+// is read back where cups-pdf.conf's Out points. scripts/cups-test-queue.sh makes
+// the queue (./test.sh runs it); without it the test skips and says what is missing.
+
+#include "../common/ScriptedDialogs.h"
+#include "PdfProbe.h"
+
+#include "app/frmMainText.h"
+#include "platform/Printers.h"
+#include "platform/RichTextBox.h"
+#include "printing/PrintCommands.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_CupsPrint : public QObject
+{
+    Q_OBJECT
+private slots:
+    void printsThroughTheQueue();
+};
+
+static const QString kQueue = QStringLiteral("QuilletTestPDF");
+
+// Why the queue is not there, in words.
+static QString missingReason()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("lpstat")).isEmpty()
+        && !QFileInfo::exists(QStringLiteral("/usr/bin/lpstat")))
+        return QStringLiteral("CUPS is not installed (no lpstat)");
+    QProcess p;
+    p.start(QStringLiteral("lpstat"), {QStringLiteral("-r")});
+    p.waitForFinished(10000);
+    const QString scheduler = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    if (!scheduler.contains(QLatin1String("is running")))
+        return QStringLiteral("no CUPS scheduler runs (%1); scripts/cups-test-queue.sh start needs root or sudo -n")
+            .arg(scheduler.isEmpty() ? QStringLiteral("lpstat -r gave nothing") : scheduler);
+    return QStringLiteral("the queue %1 is not installed; run scripts/cups-test-queue.sh start").arg(kQueue);
+}
+
+// cups-pdf.conf's Out, ${HOME} and ${USER} filled in for this user.
+static QString cupsPdfOut()
+{
+    QString out = QStringLiteral("${HOME}/PDF");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &raw : conf.readAll().split('\n')) {
+            const QString line = QString::fromLocal8Bit(raw).trimmed();
+            if (line.startsWith(QLatin1String("Out ")) || line.startsWith(QLatin1String("Out\t")))
+                out = line.mid(4).trimmed();
+        }
+    }
+    out.replace(QLatin1String("${HOME}"), QDir::homePath());
+    out.replace(QLatin1String("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
+    return out;
+}
+
+static QStringList pdfsIn(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
+void tst_CupsPrint::printsThroughTheQueue()
+{
+    if (!QPrinterInfo::availablePrinterNames().contains(kQueue)) QSKIP(qPrintable(missingReason()));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is missing (package poppler-utils)");
+
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEPPDF"));
+    QDir(dir.path()).mkdir(QStringLiteral("Configuration"));
+    ScriptedDialogs dialogs;
+    frmMainText::Environment env;
+    env.programDir = dir.path();
+    env.dialogs = &dialogs;
+    env.userSettingsDir = dir.filePath(QStringLiteral("user"));
+    frmMainText w(env); // the real printers
+    w.Load(QString());
+
+    QVERIFY(w.printer().printerList().contains(kQueue));
+    QVERIFY(w.printer().select(kQueue));
+    QCOMPARE(w.printer().DeviceName(), std::optional<QString>(kQueue));
+
+    const QString token = QStringLiteral("q%1").arg(QCoreApplication::applicationPid());
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i) lines << QStringLiteral("%1line%2").arg(token).arg(i);
+    w.Text1->setText(lines.join(QLatin1Char('\n')));
+
+    // The same document through "PDF file" first: what the queue's pages must look like.
+    QVERIFY(w.printer().select(PdfFilePrinterName));
+    const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
+    dialogs.fileAnswers = {reference};
+    PrintCommand(w);
+    QVERIFY(QFile::exists(reference));
+    QVERIFY(w.printer().select(kQueue));
+
+    const QString out = cupsPdfOut();
+    // cups-pdf names the file after the job's title, so an older run's file may be overwritten.
+    const QDateTime sent = QDateTime::currentDateTime().addSecs(-1);
+    PrintCommand(w);
+    QVERIFY2(dialogs.asked.isEmpty(), dialogs.asked.isEmpty() ? "" : qPrintable(dialogs.asked[0].text));
+    QCOMPARE(w.printer().jobCount(), 2);
+
+    // CUPS converts and cups-pdf writes in the background; the file is done once pdfinfo reads it.
+    QString made;
+    QElapsedTimer t;
+    t.start();
+    while (made.isEmpty() && t.elapsed() < 90000) {
+        for (const QString &f : pdfsIn(out)) {
+            const QString path = QDir(out).filePath(f);
+            if (QFileInfo(path).lastModified() >= sent && pdfprobe::pageCount(path) > 0) made = path;
+        }
+        if (made.isEmpty()) QTest::qWait(250);
+    }
+    QVERIFY2(!made.isEmpty(), qPrintable(QStringLiteral("no PDF of the job appeared in ") + out));
+    const auto cleanup = qScopeGuard([made] { if (qEnvironmentVariableIsEmpty("KEEPPDF")) QFile::remove(made); });
+
+    // Pages and lines as the program laid them out. CUPS-PDF goes through PostScript,
+    // which loses the fonts' character names and moves the page by a few points: the
+    // lines are compared by page, order and spacing, and by text where it survived.
+    QCOMPARE(pdfprobe::pageCount(made), pdfprobe::pageCount(reference));
+    QVERIFY(pdfprobe::pageCount(made) >= 2);
+    const QList<pdfprobe::Word> ref = pdfprobe::words(reference);
+    const QList<pdfprobe::Word> got = pdfprobe::words(made);
+    QCOMPARE(ref.size(), lines.size());
+    for (int i = 0; i < lines.size(); ++i) QCOMPARE(ref[i].text, lines[i]);
+    QCOMPARE(got.size(), ref.size());
+    for (int i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i].page, ref[i].page);
+        QVERIFY2(qAbs(got[i].xMin - got[0].xMin) < 0.5, qPrintable(QStringLiteral("line %1 indented").arg(i + 1)));
+        if (i > 0 && got[i].page == got[i - 1].page) {
+            const double pitch = got[i].yMax - got[i - 1].yMax, refPitch = ref[i].yMax - ref[i - 1].yMax;
+            QVERIFY2(qAbs(pitch - refPitch) < refPitch * 0.02,
+                     qPrintable(QStringLiteral("line %1: %2 pt below the last, not %3").arg(i + 1).arg(pitch).arg(refPitch)));
+        }
+        if (got[i].text.startsWith(token)) QCOMPARE(got[i].text, lines[i]);
+    }
+}
+
+QTEST_MAIN(tst_CupsPrint)
+#include "tst_cupsprint.moc"
