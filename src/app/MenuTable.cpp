@@ -70,6 +70,8 @@ constexpr Entry kTable[] = {
     {"xxxmnuView", "xxxmnuRuler", "Ruler", "", On},
     {"xxxmnuView", "", "-", "", Sep},
     {"xxxmnuView", "xxxmnuSpellCheck", "Spell Check", "F7", 0},
+    {"xxxmnuView", "mnuSpellAsYouType", "Check Spelling As You Type", "", On},
+    {"xxxmnuView", "mnuSpellLanguage", "Spelling Language", "", Sub},
     {"xxxmnuView", "mnuRefer", "References", "", Sub},
     {"mnuRefer", "mnuReferences(0)", "Dictionary (Merriam-Webster)", "", 0},
     {"mnuRefer", "mnuReferences(1)", "Thesaurus  (Roget's)", "", 0},

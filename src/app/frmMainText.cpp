@@ -21,6 +21,7 @@
 #include "search/modFindReplace.h"
 #include "sound/SoundCommands.h"
 #include "sound/TypingSound.h"
+#include "spelling/SpellingCommands.h"
 #include "settings/NumberText.h"
 #include "platform/RichTextBox.h"
 #include "platform/UserDialogs.h"
@@ -118,6 +119,7 @@ void frmMainText::connectCommands()
     on(QStringLiteral("xxxmnuTimeDate"), [this] { ShowDateTimeDialog(*Text1, this); });
     connectInsertionCommands(*this);
     connectPrintCommands(*this);
+    spelling::connectSpellingCommands(*this);
 
     connectSoundCommands(*this);
 
@@ -410,6 +412,7 @@ void frmMainText::runToolbarButton(int position)
         break;
     case toolbar::Print: PrintCommand(*this); break;
     case toolbar::FindReplace: modFindReplace::ReplaceCommand(this, *Text1, dialogs()); break;
+    case toolbar::SpellCheck: spelling::SpellCheck(*this); break;
     case toolbar::InsertPicture: // the Insert menu's own commands
     case toolbar::DateTime:
     case toolbar::Symbols:
@@ -565,7 +568,14 @@ void frmMainText::toggleAttribute(int which)
 
 void frmMainText::popupAtPointer(const QString &menuName)
 {
-    if (QMenu *m = m_menus.menu(menuName)) m->exec(QCursor::pos());
+    if (QMenu *m = m_menus.menu(menuName)) {
+        // Over a misspelled word the Edit pop-up offers its corrections first.
+        const QList<QAction *> extra = menuName == QLatin1String("xxxmnuEdit")
+            ? spelling::addSuggestionItems(*this, *m, Text1->viewport()->mapFromGlobal(QCursor::pos()))
+            : QList<QAction *>();
+        m->exec(QCursor::pos());
+        qDeleteAll(extra);
+    }
     RepaintBars();
     Text1->setFocus();
 }

@@ -27,6 +27,8 @@ class RichTextBox;
 class UserDialogs;
 class Printers;
 class CurrentPrinter;
+class SpellDialogDriver;
+class WSpell;
 class frmSplash;
 class MusicBackend;
 class SoundTools;
@@ -57,6 +59,8 @@ public:
         Printers *printers = nullptr;   // installed printers (not owned); null = CUPS
         TypingSoundPlayer *typingSound = nullptr; // the effect sounds' player (not owned; null = the real one)
         MusicBackend *music = nullptr;  // plays the background music (not owned; null = FluidSynth)
+        SpellDialogDriver *spellDialog = nullptr; // the spelling dialog (not owned); null = frmSpell
+        QStringList spellFolders;       // where dictionaries are looked for; empty = the system's folders
     };
 
     explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
@@ -69,6 +73,7 @@ public:
     // ---- controls ----
     RichTextBox *Text1 = nullptr;
     RichTextBox *txtInsert = nullptr;   // hidden scratch control
+    WSpell *WSpell1 = nullptr;          // the spelling control
     QToolBar *tbrMain = nullptr;
     FormatBar *picFormatbar = nullptr;
     ruler::RulerBar *RulerBar = nullptr;

@@ -69,6 +69,17 @@ RichTextBox::RichTextBox(QWidget *parent)
 
 RichTextBox::~RichTextBox() = default;
 
+void RichTextBox::setDecorations(int layer, const QList<QTextEdit::ExtraSelection> &looks)
+{
+    if (looks.isEmpty())
+        m_decorations.remove(layer);
+    else
+        m_decorations.insert(layer, looks);
+    QList<QTextEdit::ExtraSelection> all;
+    for (const auto &list : std::as_const(m_decorations)) all += list;
+    setExtraSelections(all);
+}
+
 double RichTextBox::twipsPerPixel() { return rtf::twipsPerPixel(); }
 
 // ---------------------------------------------------------------- positions

@@ -7,6 +7,7 @@
 // is indeterminate: std::nullopt.
 
 #include <QColor>
+#include <QMap>
 #include <QString>
 #include <QTextEdit>
 #include <QTextOption>
@@ -120,6 +121,12 @@ public:
     bool autoUrlDetect() const { return m_autoUrlDetect; }
     void setAutoUrlDetect(bool on) { m_autoUrlDetect = on; }
 
+    // Looks drawn over the text that never reach the document, its undo, the clipboard
+    // or print (spelling underlines, the link look): each layer keeps its own list and
+    // the control draws them all, later layers over earlier ones.
+    void setDecorations(int layer, const QList<QTextEdit::ExtraSelection> &looks);
+    QList<QTextEdit::ExtraSelection> decorations(int layer) const { return m_decorations.value(layer); }
+
     FileResult LoadFile(const QString &path, FileType type = rtfRTF);
     // Written whole or not at all: a failed save leaves the old file as it was.
     fileio::SaveResult SaveFile(const QString &path, FileType type = rtfRTF,
@@ -192,6 +199,7 @@ private:
     void loadDocument(const std::function<void()> &fill);
     void applyWrap();
 
+    QMap<int, QList<QTextEdit::ExtraSelection>> m_decorations;
     int m_rightMargin = 0;
     bool m_dataChanged = false;
     bool m_autoUrlDetect = false;

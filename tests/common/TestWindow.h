@@ -19,6 +19,8 @@ struct TestWindow {
     std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
     ScriptedDialogs dialogs;
     ScriptedPrinters printers;  // none installed: "PDF file" is the printer
+    SpellDialogDriver *spellDialog = nullptr;   // null = the real spelling dialog
+    QStringList spellFolders;                   // empty = the system's dictionaries
 
     TestWindow() { QDir(dir->path()).mkdir(QStringLiteral("Configuration")); }
 
@@ -33,6 +35,8 @@ struct TestWindow {
         env.userSettingsDir = dir->filePath(QStringLiteral("user"));
         env.typingSound = &sounds;
         env.music = &music;
+        env.spellDialog = spellDialog;
+        env.spellFolders = spellFolders;
         return env;
     }
 
