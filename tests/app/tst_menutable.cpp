@@ -69,6 +69,8 @@ const Row kExpected[] = {
     {"xxxmnuView", "xxxmnuRuler", "Ruler", "", "v"},
     {"xxxmnuView", "", "", "", "s"},
     {"xxxmnuView", "xxxmnuSpellCheck", "Spell Check", "F7", ""},
+    {"xxxmnuView", "mnuSpellAsYouType", "Check Spelling As You Type", "", "v"},
+    {"xxxmnuView", "mnuSpellLanguage", "Spelling Language", "", "m"},
     {"xxxmnuView", "mnuRefer", "References", "", "m"},
     {"mnuRefer", "mnuReferences(0)", "Dictionary (Merriam-Webster)", "", ""},
     {"mnuRefer", "mnuReferences(1)", "Thesaurus  (Roget's)", "", ""},
