@@ -101,6 +101,16 @@ PrintJob JobFromPageSetup(const ModIniSettings::PrintOptions &setup, const QStri
     return job;
 }
 
+PrintJob PrepareJob(CurrentPrinter &printer, const ModIniSettings::PrintOptions &setup, const QString &documentName)
+{
+    printer.setPaperSize(setup.PrintPaperSize);
+    printer.setOrientation(setup.PrintOrientation);
+    PrintJob job = JobFromPageSetup(setup, documentName);
+    job.paperSize.reset();
+    job.orientation.reset();
+    return job;
+}
+
 QPageSize PaperFor(qint16 paperCode, double widthInches, double heightInches)
 {
     const QPageSize::PageSizeId id = QPageSize::id(int(paperCode));

@@ -2,20 +2,22 @@
 // Printing rich text: header and footer codes, the print job, and the page
 // geometry the job and the preview share.
 //
-// How a command prints (Print, Print selection, Printer Setup, the preview's
-// Print, the command line):
+// How a command of the window prints (Print, Print selection, Printer Setup, the
+// preview's Print):
 //
-//     QPrinter &printer = ...;                         // the current printer; copies and
-//                                                      // output file already set by the caller
-//     modPrinter::PrintJob job = modPrinter::JobFromPageSetup(w.PageSetup, DocumentName(w.CurrentFileName));
-//     job.window = &w;                                 // busy cursor, progress, Cancel
-//     const modPrinter::PrintResult r = modPrinter::PrintRichText(printer, *w.Text1->document(), job);
+//     CurrentPrinter &cp = w.printer();                 // DeviceName() checked, beginJob() done
+//     modPrinter::PrintJob job = modPrinter::PrepareJob(cp, w.PageSetup, modPrinter::DocumentName(w.CurrentFileName));
+//     job.window = &w;                                  // busy cursor, progress, Cancel
+//     const modPrinter::PrintResult r = modPrinter::PrintRichText(cp.device(), *w.Text1->document(), job);
+//     cp.finishJob(r.ok, ...);
 //     if (!r.ok && !r.cancelled) modPrinter::ReportPrintFailure(w.dialogs(), &w, r);
 //
-// JobFromPageSetup carries the page setup's paper and orientation, and
-// PrintRichText gives them to the printer before anything else (a refusal is
-// ignored), so callers need not. The document is not changed: the job lays out
-// a copy of it for the printer.
+// PrepareJob gives the page setup's paper and orientation to the current printer
+// through the printer layer (a refusal is ignored) before anything is laid out.
+// Without a window (the command line) JobFromPageSetup carries them instead and
+// PrintRichText gives them to the QPrinter itself. The document is never changed:
+// the job lays out a copy of it for the printer. A cancelled job leaves no output
+// file (QPrinter::abort, then the file the printer was writing is removed).
 
 #include "settings/ModIniSettings.h"
 
@@ -27,6 +29,7 @@
 #include <functional>
 #include <optional>
 
+class CurrentPrinter;
 class QPageSize;
 class QPainter;
 class QPrinter;
@@ -90,6 +93,10 @@ inline constexpr int kErrNoRoom = 3010;
 
 // The four margins, templates, paper and orientation of the page setup.
 PrintJob JobFromPageSetup(const ModIniSettings::PrintOptions &setup, const QString &documentName);
+
+// The same for the window's commands: paper and orientation go to the current printer
+// now, through the printer layer, and the job leaves them as they are.
+PrintJob PrepareJob(CurrentPrinter &printer, const ModIniSettings::PrintOptions &setup, const QString &documentName);
 
 // The paper a code stands for: Qt's size for a code it knows, else a custom page of
 // width x height inches (portrait).
