@@ -17,6 +17,7 @@
 #include "editing/frmParagraph.h"
 #include "insertion/InsertionCommands.h"
 #include "insertion/frmDateTime.h"
+#include "printing/frmPrintPreview.h"
 #include "search/frmGoto.h"
 #include "search/modFindReplace.h"
 #include "sound/SoundCommands.h"
@@ -120,6 +121,7 @@ void frmMainText::connectCommands()
     connectInsertionCommands(*this);
     connectPrintCommands(*this);
     spelling::connectSpellingCommands(*this);
+    connectPrintPreviewCommands(*this);
 
     connectSoundCommands(*this);
 
@@ -413,6 +415,9 @@ void frmMainText::runToolbarButton(int position)
     case toolbar::Print: PrintCommand(*this); break;
     case toolbar::FindReplace: modFindReplace::ReplaceCommand(this, *Text1, dialogs()); break;
     case toolbar::SpellCheck: spelling::SpellCheck(*this); break;
+    case toolbar::PrintPreview:
+        if (QAction *a = action(QStringLiteral("xxxmnuPrintPreview"))) a->trigger();
+        break;
     case toolbar::InsertPicture: // the Insert menu's own commands
     case toolbar::DateTime:
     case toolbar::Symbols:

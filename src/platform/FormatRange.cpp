@@ -94,6 +94,11 @@ int RichTextFormatter::formatRange(bool render, const FormatRangeRecord *record)
     return reply;
 }
 
+void RichTextFormatter::renderPage(int page, const FormatRangeRecord &r) const
+{
+    if (m_doc && r.hdc && page >= 0 && page < pageCount()) drawPage(*r.hdc, r, page, -1);
+}
+
 bool RichTextFormatter::ensureLayout(const FormatRangeRecord &r)
 {
     QPaintDevice *target = r.hdcTarget;

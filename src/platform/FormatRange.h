@@ -62,6 +62,10 @@ public:
     // and returns 0.
     int formatRange(bool render, const FormatRangeRecord *record);
 
+    // Draws page (0-based) of the cached layout into r.hdc, straight from the page
+    // table (no search); r is the record the layout was made with.
+    void renderPage(int page, const FormatRangeRecord &r) const;
+
     // Characters of the text, in the positions formatRange counts.
     int textLength() const;
 
