@@ -63,6 +63,7 @@ void RichTextBox::mergeBlock(const std::function<void(const QTextBlock &, QTextB
     for (QTextBlock b = document()->findBlock(from); b.isValid(); b = b.next()) {
         QTextBlockFormat f = b.blockFormat();
         change(b, f);
+        rtf::relayoutTabs(f, levelOffsetPx(b, f)); // stops stay put when the indents move
         c.setPosition(b.position());
         c.setBlockFormat(f);
         if (b == last) break;
@@ -117,6 +118,17 @@ void RichTextBox::setSelListStyle(rtf::ListKind kind)
         lf.setStyle(rtf::toQtListStyle(kind));
         lf.setIndent(1);
         c.createList(lf);
+    }
+    // Joining or leaving a list moves the text, and the tab stops with it.
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        QTextBlockFormat f = b.blockFormat();
+        const QTextBlockFormat before = f;
+        rtf::relayoutTabs(f, levelOffsetPx(b, f));
+        if (f != before) {
+            QTextCursor bc(b);
+            bc.setBlockFormat(f);
+        }
+        if (b == last) break;
     }
     c.endEditBlock();
     invalidateSummaries();
@@ -195,8 +207,8 @@ void RichTextBox::setSelTabStops(const QList<TabStop> &stops)
         leaders.append(leader);
         anyLeader = anyLeader || leader != QLatin1Char(' ');
     }
-    mergeBlock([&](QTextBlockFormat &f) {
-        rtf::setTabPositions(f, tabs); // keeps the format key in step with the stops
+    mergeBlock([&](const QTextBlock &b, QTextBlockFormat &f) {
+        rtf::setTabStops(f, tabs, levelOffsetPx(b, f));
         if (anyLeader)
             f.setProperty(rtf::ParaTabLeaders, leaders);
         else
@@ -208,10 +220,10 @@ void RichTextBox::setSelTabs(const QList<int> &twips)
 {
     QList<int> sorted = twips;
     std::sort(sorted.begin(), sorted.end());
-    mergeBlock([&sorted](QTextBlockFormat &f) {
+    mergeBlock([&sorted](const QTextBlock &b, QTextBlockFormat &f) {
         QList<QTextOption::Tab> tabs;
         for (int t : sorted) tabs.append(QTextOption::Tab(rtf::twipsToPx(t), QTextOption::LeftTab));
-        rtf::setTabPositions(f, tabs); // keeps the format key in step with the stops
+        rtf::setTabStops(f, tabs, levelOffsetPx(b, f));
         f.clearProperty(rtf::ParaTabLeaders);
     });
 }
@@ -242,7 +254,7 @@ double levelOffsetPx(const QTextBlock &b, const QTextBlockFormat &f)
 
 QList<TabStop> tabStopsOf(const QTextBlockFormat &f)
 {
-    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    const QList<QTextOption::Tab> tabs = rtf::tabStops(f);
     const QString leaders = f.stringProperty(rtf::ParaTabLeaders);
     QList<TabStop> out;
     out.reserve(tabs.size());

@@ -69,7 +69,10 @@ enum Property : int {
     ParaLineMultiple,                              // bool, \slmult1
     ParaSectionBreak,                              // bool, a \sect ended the previous paragraph
     ParaTabsKey,                                   // int, a hash of the tab stops, set with them
-                                                   // (setTabPositions below); never written
+                                                   // (setTabStops below); never written
+    ParaTabStops,                                  // QList<QVariant> of QTextOption::Tab: the stops as
+                                                   // the document states them, from the text's left
+                                                   // edge, when they differ from tabPositions()
 
     // ---- lists (QTextListFormat) ----
     ListStartAt = QTextFormat::UserProperty + 300, // int, \pnstart / \levelstartat
@@ -94,10 +97,18 @@ enum Property : int {
     DocBackground,                                 // QColor from \viewbksp / {\*\background} when known
 };
 
-// Sets the tab stops and ParaTabsKey. Qt's format table hashes a list by its length
-// alone, so without the key every paragraph with its own stops would be compared with
-// all the other formats of as many stops: reading such a document takes quadratic time.
-void setTabPositions(QTextBlockFormat &f, const QList<QTextOption::Tab> &tabs);
+// Tab stops are measured from the text's left edge, where the ruler's zero stands. Qt
+// measures a block's stops from where its first line starts, so the stops it lays out
+// (tabPositions) are the paragraph's own moved left by that start, plus the stop a hanging
+// indent makes at the left indent. `levelOffsetPx` is what a list adds left of the margin.
+// Also sets ParaTabsKey: Qt's format table hashes a list by its length alone, so without
+// the key every paragraph with its own stops would be compared with all the other formats
+// of as many stops, and reading such a document would take quadratic time.
+void setTabStops(QTextBlockFormat &f, const QList<QTextOption::Tab> &stops, double levelOffsetPx = 0);
+// The paragraph's own stops, from the text's left edge.
+QList<QTextOption::Tab> tabStops(const QTextBlockFormat &f);
+// Lays the stops out again after the indents or the list level changed.
+void relayoutTabs(QTextBlockFormat &f, double levelOffsetPx = 0);
 
 // The six list styles the program offers, in the order Ctrl+Shift+L rotates through them.
 enum class ListKind { None, Bullet, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };

@@ -578,14 +578,16 @@ void Parser::prepareParagraph()
             DocBuilder::eraseText(m_para, m_labelStart, m_labelEnd >= m_labelStart ? m_labelEnd : int(m_para.text.size()));
         m_labelStart = m_labelEnd = -1;
     }
+    // A list moves its text right of the margin by a step per level; tab stops follow.
+    const int listDepth = m_para.list.key >= 0 ? m_para.list.level + 1 : 0;
     if (m_lastListUnnumbered && s.para.fi < 0) {
         // A list level without a number (outline headings): its empty label and
         // tab take the hanging part, so the text starts at the left indent.
         ParaProps p = s.para;
         p.fi = 0;
-        m_para.blockFormat = blockFormatIndex(p, m_pageBreakPending || p.pagebb, m_sectionPending);
+        m_para.blockFormat = blockFormatIndex(p, m_pageBreakPending || p.pagebb, m_sectionPending, listDepth);
     } else {
-        m_para.blockFormat = blockFormatIndex(s.para, m_pageBreakPending || s.para.pagebb, m_sectionPending);
+        m_para.blockFormat = blockFormatIndex(s.para, m_pageBreakPending || s.para.pagebb, m_sectionPending, listDepth);
     }
     m_pageBreakPending = m_sectionPending = false;
     m_markStart = -1;

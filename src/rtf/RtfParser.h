@@ -108,11 +108,12 @@ private:
     // formats (RtfParserFormat.cpp)
     int charFormatIndex(const CharProps &c);
     int lookupCharFormat(const CharProps &c);
-    int blockFormatIndex(const ParaProps &p, bool pageBreak, bool section);
+    int blockFormatIndex(const ParaProps &p, bool pageBreak, bool section, int listDepth);
     ListRef listFor(const ParaProps &p);
     ListRef findList(const ParaProps &p);
     QTextCharFormat makeCharFormat(const CharProps &c) const;
-    QTextBlockFormat makeBlockFormat(const ParaProps &p, bool pageBreak, bool section) const;
+    double listIndentWidth() const; // what each list level adds left of the text
+    QTextBlockFormat makeBlockFormat(const ParaProps &p, bool pageBreak, bool section, int listDepth) const;
     const FontEntry *fontFor(int number) const;
     int codePageFor(int fontNumber);
     QColor color(int index) const;

@@ -3,6 +3,8 @@
 
 #include "rtf/RtfParser.h"
 
+#include <QTextDocument>
+
 #include <QFont>
 #include <QTextOption>
 
@@ -220,13 +222,13 @@ QTextCharFormat Parser::makeCharFormat(const CharProps &c) const
     return f;
 }
 
-int Parser::blockFormatIndex(const ParaProps &p, bool pageBreak, bool section)
+int Parser::blockFormatIndex(const ParaProps &p, bool pageBreak, bool section, int listDepth)
 {
     // Only what the block format shows takes part in the key.
     struct Key {
         ParaProps p;
-        std::uint8_t pageBreak, section, pad0 = 0, pad1 = 0;
-    } key{p, std::uint8_t(pageBreak), std::uint8_t(section)};
+        std::uint8_t pageBreak, section, listDepth, pad1 = 0;
+    } key{p, std::uint8_t(pageBreak), std::uint8_t(section), std::uint8_t(p.tabs > 0 || p.fi < 0 ? listDepth : 0)};
     key.p.itap = 1;
     key.p.intbl = 0;
     key.p.ls = key.p.ilvl = 0;
@@ -238,12 +240,18 @@ int Parser::blockFormatIndex(const ParaProps &p, bool pageBreak, bool section)
     auto it = m_blockFormatCache.constFind(raw);
     if (it != m_blockFormatCache.constEnd())
         return *it;
-    const int index = m_builder.addBlockFormat(makeBlockFormat(p, pageBreak, section));
+    const int index = m_builder.addBlockFormat(makeBlockFormat(p, pageBreak, section, key.listDepth));
     m_blockFormatCache.insert(raw, index);
     return index;
 }
 
-QTextBlockFormat Parser::makeBlockFormat(const ParaProps &p, bool pageBreak, bool section) const
+double Parser::listIndentWidth() const
+{
+    const QTextDocument *doc = m_builder.document();
+    return doc ? doc->indentWidth() : 40.0;
+}
+
+QTextBlockFormat Parser::makeBlockFormat(const ParaProps &p, bool pageBreak, bool section, int listDepth) const
 {
     QTextBlockFormat f;
     switch (Align(p.align)) {
@@ -290,9 +298,11 @@ QTextBlockFormat Parser::makeBlockFormat(const ParaProps &p, bool pageBreak, boo
             leaders.append(QLatin1Char(t.leader));
             anyLeader = anyLeader || t.leader != ' ';
         }
-        rtf::setTabPositions(f, tabs);
+        rtf::setTabStops(f, tabs, listDepth * listIndentWidth());
         if (anyLeader)
             f.setProperty(ParaTabLeaders, leaders);
+    } else if (p.fi < 0) {
+        rtf::setTabStops(f, {}, listDepth * listIndentWidth()); // the hanging indent's own stop
     }
     if (p.keep) {
         f.setProperty(ParaKeep, true);

@@ -461,7 +461,7 @@ QByteArray paragraphWords(const QTextBlockFormat &f, qreal indentWidth, Tables &
         addWord(w, "sa", sa);
     w += lineSpacingWords(f);
 
-    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    const QList<QTextOption::Tab> tabs = tabStops(f);
     const QString leaders = f.stringProperty(ParaTabLeaders);
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         const QTextOption::Tab &t = tabs[i];

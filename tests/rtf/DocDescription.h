@@ -152,7 +152,7 @@ inline QString blockProps(const QTextBlock &block, QHash<QTextList *, int> &list
     default: break;
     }
     const QString leaders = f.stringProperty(rtf::ParaTabLeaders);
-    const QList<QTextOption::Tab> tabs = f.tabPositions();
+    const QList<QTextOption::Tab> tabs = rtf::tabStops(f);
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         const QChar leader = i < leaders.size() ? leaders[i] : QChar(u' ');
         p << QStringLiteral("tab%1:%2%3").arg(tw(tabs[i].position)).arg(int(tabs[i].type)).arg(leader == u' ' ? QString() : QString(leader));

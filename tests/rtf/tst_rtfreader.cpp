@@ -111,6 +111,8 @@ private slots:
     void charFormat();
     void paragraphFormat_data();
     void paragraphFormat();
+    void tabStopsFromTheTextEdge_data();
+    void tabStopsFromTheTextEdge();
     void styleSheetFormatsApply();
     void lists_data();
     void lists();
@@ -358,6 +360,50 @@ void TstRtfReader::paragraphFormat()
     const QTextBlock b = blockWith(*doc, QStringLiteral("x"));
     QVERIFY(b.isValid());
     QCOMPARE(b.blockFormat().property(property), expected);
+}
+
+// The file's stops count from the text's left edge, Qt's from where the first line starts:
+// the stops kept are the file's, the ones laid out are moved, a hanging indent adds its own.
+void TstRtfReader::tabStopsFromTheTextEdge_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QList<int>>("own");  // twips
+    QTest::addColumn<QList<int>>("laid"); // twips from the first line's start
+    const QByteArray lists = "{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
+                             "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid1}}"
+                             "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}";
+    QTest::newRow("plain") << QByteArray("\\tx720\\tx2880 x\\par") << QList<int>{720, 2880} << QList<int>{720, 2880};
+    QTest::newRow("indented") << QByteArray("\\li1440\\tx720\\tx2880 x\\par") << QList<int>{720, 2880}
+                              << QList<int>{1440};
+    QTest::newRow("first line in") << QByteArray("\\fi720\\tx2880 x\\par") << QList<int>{2880} << QList<int>{2160};
+    QTest::newRow("hanging") << QByteArray("\\li1440\\fi-720\\tx2880 x\\par") << QList<int>{2880}
+                             << QList<int>{720, 2160};
+    QTest::newRow("hanging, a stop first") << QByteArray("\\li1440\\fi-720\\tx1080\\tx1440 x\\par")
+                                           << QList<int>{1080, 1440} << QList<int>{360, 720};
+    QTest::newRow("hanging, no stops") << QByteArray("\\li720\\fi-360 x\\par") << QList<int>{} << QList<int>{360};
+    const int level2 = rtf::pxToTwips(2 * QTextDocument().indentWidth());
+    QTest::newRow("list level 2") << lists + "\\ls1\\ilvl1\\tx4000 x\\par" << QList<int>{4000}
+                                  << QList<int>{4000 - level2};
+}
+
+void TstRtfReader::tabStopsFromTheTextEdge()
+{
+    QFETCH(QByteArray, body);
+    const auto doc = read(rtfDoc(body));
+    const QTextBlock b = blockWith(*doc, QStringLiteral("x"));
+    QVERIFY(b.isValid());
+    auto twips = [](const QList<QTextOption::Tab> &tabs) {
+        QList<int> out;
+        for (const QTextOption::Tab &t : tabs) out.append(rtf::pxToTwips(t.position));
+        return out;
+    };
+    QTEST(twips(rtf::tabStops(b.blockFormat())), "own");
+    QTEST(twips(b.blockFormat().tabPositions()), "laid");
+    // Written back as the file had them.
+    QTextDocument again;
+    QVERIFY(rtf::readDocument(rtf::writeDocument(doc.get()), &again).ok);
+    QCOMPARE(twips(rtf::tabStops(blockWith(again, QStringLiteral("x")).blockFormat())),
+             twips(rtf::tabStops(b.blockFormat())));
 }
 
 void TstRtfReader::styleSheetFormatsApply()

@@ -66,7 +66,7 @@ QList<QList<int>> documentStops(const RichTextBox &box)
     QList<QList<int>> out;
     for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next()) {
         out.append(QList<int>());
-        for (const QTextOption::Tab &t : b.blockFormat().tabPositions()) out.last().append(rtf::pxToTwips(t.position));
+        for (const QTextOption::Tab &t : rtf::tabStops(b.blockFormat())) out.last().append(rtf::pxToTwips(t.position));
     }
     return out;
 }
@@ -317,11 +317,11 @@ void TestRuler::markersOverText_data()
 {
     QTest::addColumn<QByteArray>("para");
     QTest::addColumn<int>("list"); // 0 none, 1 bullet from the format bar, 2 numbered at level 2
-    // Qt measures a stop from the start of the line, the file from the text's
-    // left edge: the two agree where the first line starts at the edge.
+    // Stops count from the text's left edge however the lines are indented.
     QTest::newRow("plain") << QByteArray() << 0;
     QTest::newRow("first line indented") << QByteArray("\\fi720") << 0;
-    QTest::newRow("hanging") << QByteArray("\\li1440\\fi-720") << 0;
+    QTest::newRow("indented") << QByteArray("\\li1000") << 0;
+    QTest::newRow("hanging") << QByteArray("\\li720\\fi-360") << 0;
     QTest::newRow("bulleted") << QByteArray() << 1;
     QTest::newRow("numbered, level 2") << QByteArray() << 2;
 }
@@ -341,6 +341,7 @@ void TestRuler::markersOverText()
         lf.setStyle(QTextListFormat::ListDecimal);
         lf.setIndent(2);
         t.textCursor().createList(lf);
+        t.setSelTabStops(*t.SelTabStops()); // the list was made behind the control's back
     }
     w->UpdateSelectionCommands();
     const QTextBlock block = t.document()->firstBlock();
@@ -362,7 +363,6 @@ void TestRuler::markersOverText()
         QVERIFY2(qAbs(middle(r->imgHang) - caretX(0)) <= 1, qPrintable(QString::number(middle(r->imgHang) - caretX(0))));
         QVERIFY2(qAbs(middle(r->imgLeft) - caretX(1)) <= 1, qPrintable(QString::number(middle(r->imgLeft) - caretX(1))));
         QCOMPARE(r->TabMarkerCount(), 1);
-        if (!para.isEmpty() || list) continue;
         const int tabEdge = r->imgTab(1)->mapTo(w.get(), QPoint(0, 0)).x();
         QVERIFY2(qAbs(tabEdge - tabTextX()) <= 1, qPrintable(QString::number(tabEdge - tabTextX())));
     }
