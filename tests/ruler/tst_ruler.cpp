@@ -108,15 +108,15 @@ private slots:
 
 private:
     void open(const QByteArray &paragraphWords, const QByteArray &text = "Some text");
-    TestWindow m_tw;
+    std::unique_ptr<TestWindow> m_tw;
     std::unique_ptr<frmMainText> w;
     RulerBar *r = nullptr;
 };
 
 void TestRuler::init()
 {
-    m_tw = TestWindow();
-    w = m_tw.make();
+    m_tw = std::make_unique<TestWindow>();
+    w = m_tw->make();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     r = w->RulerBar;
@@ -257,7 +257,7 @@ void TestRuler::rightStopWithLeaderKept()
     clickScale(w->picRuler, 150 + 2880);
     QCOMPARE(stops(*w->Text1), QList<int>({1440, 2880, 4320}));
     QVERIFY(rightStop());
-    const QString file = m_tw.path(QStringLiteral("leader.rtf"));
+    const QString file = m_tw->path(QStringLiteral("leader.rtf"));
     QVERIFY(w->Text1->SaveFile(file).ok());
     QVERIFY(w->Text1->LoadFile(file).ok);
     w->Text1->setSelStart(0);
@@ -294,7 +294,7 @@ void TestRuler::thirtyThirdStop()
     clickScale(w->picRuler, 150 + 5000);
     QCOMPARE(w->Text1->SelTabCount(), std::optional<int>(RichTextBox::kMaxTabStops));
     QVERIFY(!w->Text1->DataChanged());
-    QVERIFY(m_tw.dialogs.asked.isEmpty());
+    QVERIFY(m_tw->dialogs.asked.isEmpty());
 }
 
 void TestRuler::caretMovesMarkers()
@@ -405,8 +405,8 @@ void TestRuler::viewRulerMovesDocument()
 void TestRuler::rulerOffAtStart()
 {
     w.reset();
-    testfiles::write(m_tw.path(QStringLiteral("Configuration/Configuration.ini")), "[Options]\r\nRulerB=Off\r\n");
-    w = m_tw.make();
+    testfiles::write(m_tw->path(QStringLiteral("Configuration/Configuration.ini")), "[Options]\r\nRulerB=Off\r\n");
+    w = m_tw->make();
     w->show();
     QVERIFY(!w->RulerBar->isVisible());
     QVERIFY(!w->action(QStringLiteral("xxxmnuRuler"))->isChecked());
@@ -415,8 +415,8 @@ void TestRuler::rulerOffAtStart()
 void TestRuler::measureAtStart()
 {
     w.reset();
-    testfiles::write(m_tw.path(QStringLiteral("Configuration/Configuration.ini")), "[Options]\r\nMeasure=1\r\n");
-    w = m_tw.make();
+    testfiles::write(m_tw->path(QStringLiteral("Configuration/Configuration.ini")), "[Options]\r\nMeasure=1\r\n");
+    w = m_tw->make();
     QCOMPARE(w->MeasureUnit, 1);
     QCOMPARE(w->RulerBar->unit(), 1);
     QVERIFY(w->menus().arrayItem(QStringLiteral("xxxmnuRulerOption"), 1)->isChecked());
@@ -479,7 +479,7 @@ void TestRuler::firstLineMarkerOpensParagraph()
 // saved and quit; the next start shows it all again.
 void TestRuler::endToEnd()
 {
-    const QString file = m_tw.path(QStringLiteral("columns.rtf"));
+    const QString file = m_tw->path(QStringLiteral("columns.rtf"));
     RichTextBox &t = *w->Text1;
     t.setFocus();
     clickScale(w->picRuler, 150 + 1440);
@@ -490,13 +490,13 @@ void TestRuler::endToEnd()
     t.setSelection(0, t.textLength());
     dragMarker(r->imgLeft, 90 + 360);
     w->menus().arrayItem(QStringLiteral("xxxmnuRulerOption"), 1)->trigger();
-    m_tw.dialogs.fileAnswers = {file};
+    m_tw->dialogs.fileAnswers = {file};
     w->action(QStringLiteral("xxxmnuSaveAs"))->trigger();
     QVERIFY(QFileInfo::exists(file));
     w->close();
     QVERIFY(!w->isVisible());
 
-    w = m_tw.make(file);
+    w = m_tw->make(file);
     w->show();
     r = w->RulerBar;
     RichTextBox &back = *w->Text1;
