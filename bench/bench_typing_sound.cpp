@@ -72,6 +72,23 @@ int main(int argc, char **argv)
         QThread::msleep(1000);
         return 0;
     }
+    if (app.arguments().contains(QStringLiteral("--repeat"))) {
+        // As a typist: 102 ten times 300 ms apart, ten times 120 ms apart, then 101 and 103 between keys.
+        AudioThreadPlayer player;
+        player.sync();
+        QThread::msleep(500);
+        for (int gap : {300, 120})
+            for (int i = 0; i < 10; ++i) {
+                player.PlayTypingSound(102);
+                QThread::msleep(gap);
+            }
+        for (int n : {101, 102, 103, 102}) {
+            player.PlayTypingSound(n);
+            QThread::msleep(400);
+        }
+        QThread::msleep(1000);
+        return 0;
+    }
     std::printf("PULSE_SERVER=%s\n", qgetenv("PULSE_SERVER").isEmpty() ? "(default)" : qgetenv("PULSE_SERVER").constData());
 
     {

@@ -3,6 +3,8 @@
 // on a thread of its own, so a sound never holds up typing.
 
 #include <QByteArray>
+
+class QAudioFormat;
 #include <QString>
 
 #include <array>
@@ -24,6 +26,9 @@ QByteArray wave(int number);
 QByteArray withSilence(const QByteArray &wav, double seconds);
 
 inline constexpr double kPadSeconds = 0.25;
+
+// The format and samples of an uncompressed 8- or 16-bit PCM wave; false for anything else.
+bool pcmOf(const QByteArray &wav, QAudioFormat &format, QByteArray &pcm);
 
 } // namespace typingsound
 
@@ -58,8 +63,8 @@ private:
     SoundEffectChannel *m_last = nullptr;
 };
 
-// The real player: QSoundEffects living on an audio thread, each fed a padded
-// copy of its sound from a private temporary folder. Without an audio device it
+// The real player: the sounds, read from padded copies in a private temporary folder,
+// played through one audio output that lives with them on an audio thread. Without an audio device it
 // plays nothing and reports nothing.
 class AudioThreadPlayer final : public TypingSoundPlayer
 {
@@ -67,7 +72,7 @@ public:
     // Makes the channel of one sound from its padded wave file; runs on the audio thread.
     using ChannelFactory = std::function<std::unique_ptr<SoundEffectChannel>(int number, const QString &waveFile)>;
 
-    // An empty factory gives QSoundEffect channels.
+    // An empty factory gives channels of the one audio output.
     explicit AudioThreadPlayer(ChannelFactory factory = {});
     ~AudioThreadPlayer() override;
 
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// The QSoundEffect channel of one wave file, and whether it has loaded (for checks).
+// A channel of the audio thread's output for one wave file, and whether its sound
+// has loaded (for checks). Made on the thread that will play it.
 std::unique_ptr<SoundEffectChannel> makeSoundEffectChannel(const QString &waveFile);
 bool soundEffectChannelReady(const SoundEffectChannel &channel);
