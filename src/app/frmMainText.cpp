@@ -9,7 +9,10 @@
 #include "printing/PrintCommands.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentState.h"
+#include "appearance/ThemeCommands.h"
 #include "appearance/ZurorButton.h"
+#include "app/TrayIcon.h"
+#include "app/WindowPlacement.h"
 #include "editing/CaseChange.h"
 #include "editing/DocumentStatistics.h"
 #include "editing/FormatBar.h"
@@ -70,6 +73,14 @@ frmMainText::frmMainText(const Environment &env, QWidget *parent)
 frmMainText::~frmMainText()
 {
     if (splash) splash->close();
+    // The theme is the application's: it goes with the window.
+    themes::RemoveTheme(*this);
+    RemoveIcon(*this);
+}
+
+bool frmMainText::systemTrayAvailable() const
+{
+    return m_env.systemTrayAvailable ? m_env.systemTrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 bool frmMainText::switchOn(const QString &menuItem) const
@@ -124,6 +135,8 @@ void frmMainText::connectCommands()
     connectPrintPreviewCommands(*this);
 
     connectSoundCommands(*this);
+    connectThemeCommands(*this);
+    connectTrayCommands(*this);
 
     ToolbarRouting routing;
     routing.clickSound = [this] { PlayTypingSound(101); };
@@ -200,7 +213,8 @@ void frmMainText::Initialize(const QString &commandLine)
     } else if (splashItem) {
         splashItem->setText(menu::actionText(menu::splashScreenCaption(false)));
     }
-    // The tray icon and the skin start here once they exist.
+    if (switchOn(QStringLiteral("mnuSysTray"))) AddIcon(*this, TrayToolTip);
+    themes::ApplySkinAtStartup(*this);
     StartMusicAtStartup(*this);
 
     show();
@@ -284,7 +298,8 @@ void frmMainText::Load(const QString &commandLine)
 
     ShowFileLabel();
     SetWrapMode(WrapMode);
-    // The skin and the window placement are applied here once they exist.
+    themes::ApplySkinAtStartup(*this);
+    RestoreWindowPlacement(*this);
 }
 
 // Activate: every time the window becomes the active one, the bars are repainted.
@@ -327,7 +342,7 @@ bool frmMainText::QueryUnload()
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it)
         if (*it != this && (*it)->isVisible()) (*it)->close();
-    // The window placement is written here once it is restored at start.
+    SaveWindowPlacement(*this);
     UserSettings::Switches sw;
     sw.soundEffects = switchOn(QStringLiteral("mnuPlay"));
     sw.music = switchOn(QStringLiteral("mnuPlay2"));
@@ -335,6 +350,7 @@ bool frmMainText::QueryUnload()
     sw.skin = switchOn(QStringLiteral("mnuMYSKIN"));
     sw.splash = switchOn(QStringLiteral("mnuSplashScreen"));
     m_user.writeSwitches(sw);
+    if (sw.tray) RemoveIcon(*this);
     return true;
 }
 
@@ -343,7 +359,8 @@ void frmMainText::Unload()
     m_unloaded = true;
     // The music's thread must end before the window goes.
     if (soundTools) soundTools->shutdown();
-    // The tray icon goes here once it exists.
+    RemoveIcon(*this);
+    QCoreApplication::quit();
 }
 
 // ---------------------------------------------------------------- shared operations
@@ -413,6 +430,7 @@ void frmMainText::runToolbarButton(int position)
         Text1->setFocus();
         break;
     case toolbar::Print: PrintCommand(*this); break;
+    case toolbar::Theme: themes::ChooseThemeCommand(*this); break;
     case toolbar::FindReplace: modFindReplace::ReplaceCommand(this, *Text1, dialogs()); break;
     case toolbar::SpellCheck: spelling::SpellCheck(*this); break;
     case toolbar::PrintPreview:

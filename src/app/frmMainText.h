@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "app/MenuTable.h"
@@ -61,6 +62,7 @@ public:
         MusicBackend *music = nullptr;  // plays the background music (not owned; null = FluidSynth)
         SpellDialogDriver *spellDialog = nullptr; // the spelling dialog (not owned); null = frmSpell
         QStringList spellFolders;       // where dictionaries are looked for; empty = the system's folders
+        std::function<bool()> systemTrayAvailable; // null = ask the desktop
     };
 
     explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
@@ -111,6 +113,7 @@ public:
     CurrentPrinter &printer() const { return *m_printer; }  // the run's printer
     const QString &programDir() const { return m_env.programDir; }
     const Environment &environment() const { return m_env; }
+    bool systemTrayAvailable() const;
     const MenuRegistry &menus() const { return m_menus; }
     QAction *action(const QString &name) const { return m_menus.action(name); }
     bool switchOn(const QString &menuItem) const;

@@ -1,13 +1,17 @@
 #pragma once
-// A fresh main window in a folder of its own: program folder with Configuration/,
-// per-user settings beside it, dialogs answered from a script.
+// A fresh main window in a folder of its own: program folder with Configuration/
+// and the shipped Themes/ (as the build lays them out beside the test), per-user
+// settings beside it, dialogs answered from a script, no tray unless a test wants one.
 
 #include "app/frmMainText.h"
 #include "FakeSound.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrinters.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -22,7 +26,27 @@ struct TestWindow {
     SpellDialogDriver *spellDialog = nullptr;   // null = the real spelling dialog
     QStringList spellFolders;                   // empty = the system's dictionaries
 
-    TestWindow() { QDir(dir->path()).mkdir(QStringLiteral("Configuration")); }
+    bool trayAvailable = false;
+
+    TestWindow()
+    {
+        QDir(dir->path()).mkdir(QStringLiteral("Configuration"));
+        copyTree(QCoreApplication::applicationDirPath() + QStringLiteral("/Themes"), dir->filePath(QStringLiteral("Themes")));
+    }
+
+    static void copyTree(const QString &from, const QString &to)
+    {
+        QDir().mkpath(to);
+        QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString src = it.next();
+            const QString dst = to + src.mid(from.size());
+            if (it.fileInfo().isDir())
+                QDir().mkpath(dst);
+            else
+                QFile::copy(src, dst);
+        }
+    }
 
     QString path(const QString &name) const { return dir->filePath(name); }
 
@@ -37,6 +61,7 @@ struct TestWindow {
         env.music = &music;
         env.spellDialog = spellDialog;
         env.spellFolders = spellFolders;
+        env.systemTrayAvailable = [this] { return trayAvailable; };
         return env;
     }
 

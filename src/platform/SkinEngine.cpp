@@ -1,0 +1,250 @@
+#include "platform/SkinEngine.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+// The application's look before any theme: one for the whole process, because the
+// style, palette, fonts and style sheet are the application's, not a window's.
+struct PlainLook {
+    QString styleName;
+    bool styleChanged = false;
+    QPalette palette;
+    QFont font;
+    QFont menuFont;
+    QFont menuBarFont;
+    QString styleSheet;
+    QHash<QString, QFont> classFonts;
+    QHash<QString, QPalette> classPalettes;
+};
+
+struct SharedLook {
+    std::optional<PlainLook> plain;
+    QList<const SkinEngine *> applied; // the last one's theme is the application's
+};
+
+SharedLook &shared()
+{
+    static SharedLook s;
+    return s;
+}
+
+PlainLook capturePlain(const QStringList &keepClasses)
+{
+    PlainLook p;
+    p.styleName = QApplication::style()->name();
+    p.palette = QApplication::palette();
+    p.font = QApplication::font();
+    p.menuFont = QApplication::font("QMenu");
+    p.menuBarFont = QApplication::font("QMenuBar");
+    p.styleSheet = qApp->styleSheet();
+    for (const QString &c : keepClasses) {
+        p.classFonts.insert(c, QApplication::font(c.toLatin1().constData()));
+        p.classPalettes.insert(c, QApplication::palette(c.toLatin1().constData()));
+    }
+    return p;
+}
+
+// Setting the application's palette forgets palettes set per class, so the kept
+// classes get theirs back after every palette change.
+void pinClasses(const PlainLook &p)
+{
+    for (auto it = p.classFonts.cbegin(); it != p.classFonts.cend(); ++it)
+        QApplication::setFont(it.value(), it.key().toLatin1().constData());
+    for (auto it = p.classPalettes.cbegin(); it != p.classPalettes.cend(); ++it)
+        QApplication::setPalette(it.value(), it.key().toLatin1().constData());
+}
+
+void setStyleSheetIfChanged(const QString &sheet)
+{
+    if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
+}
+
+void restorePlain(PlainLook &p)
+{
+    setStyleSheetIfChanged(p.styleSheet);
+    if (p.styleChanged) {
+        QApplication::setStyle(p.styleName);
+        p.styleChanged = false;
+    }
+    QApplication::setPalette(p.palette);
+    QApplication::setFont(p.font);
+    QApplication::setFont(p.menuFont, "QMenu");
+    QApplication::setFont(p.menuBarFont, "QMenuBar");
+    pinClasses(p);
+}
+
+QBrush windowBrush(const skin::Theme &t, skin::Part part)
+{
+    const QImage &picture = t.pictures[part];
+    if (!picture.isNull()) return QBrush(picture);
+    return t.palette.brush(QPalette::Active, QPalette::Window);
+}
+
+// A style sheet Qt cannot parse is only reported as a warning, and would leave half
+// a look; try it on a throw-away widget first.
+QStringList g_parseWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void catchParseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("Could not parse"))) {
+        g_parseWarnings << message;
+        return;
+    }
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+bool styleSheetParses(const QString &sheet)
+{
+    g_parseWarnings.clear();
+    g_previousHandler = qInstallMessageHandler(catchParseWarnings);
+    {
+        QWidget probe;
+        probe.setStyleSheet(sheet);
+        probe.ensurePolished();
+    }
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+    return g_parseWarnings.isEmpty();
+}
+
+} // namespace
+
+SkinEngine::SkinEngine(SkinTargets targets)
+    : m_targets(std::move(targets))
+{
+}
+
+SkinEngine::~SkinEngine()
+{
+    remove();
+}
+
+QString SkinEngine::themePath() const
+{
+    if (m_folder.isEmpty()) return m_themeFile;
+    if (m_folder.endsWith(QLatin1Char('/'))) return m_folder + m_themeFile;
+    return m_folder + QLatin1Char('/') + m_themeFile;
+}
+
+bool SkinEngine::apply(QString *reason)
+{
+    QString dummy;
+    if (!reason) reason = &dummy;
+    const QString key = m_folder + QLatin1Char('\n') + m_themeFile;
+    if (m_theme && key == m_appliedKey) return true;
+
+    const QPalette plain = shared().plain ? shared().plain->palette : QApplication::palette();
+    std::optional<skin::Theme> theme = skin::loadTheme(themePath(), plain, reason);
+    if (theme && !theme->styleSheet.isEmpty() && !styleSheetParses(theme->styleSheet)) {
+        *reason = QStringLiteral("[Theme] StyleSheet: Qt cannot parse it");
+        theme.reset();
+    }
+    if (!theme) {
+        remove();
+        return false;
+    }
+    install(*theme);
+    m_theme = std::make_unique<skin::Theme>(std::move(*theme));
+    m_appliedKey = key;
+    SharedLook &s = shared();
+    s.applied.removeAll(this);
+    s.applied.append(this);
+    return true;
+}
+
+void SkinEngine::pinKeptWidgets()
+{
+    if (m_pinned) return;
+    m_pinned = true;
+    for (const QPointer<QWidget> &w : m_targets.keep) {
+        if (!w) continue;
+        // A text edit copies its widget font into the document's default font on
+        // every font change, the application's included.
+        QFont f = w->font();
+        if (const auto *edit = qobject_cast<QTextEdit *>(w.data())) f = edit->document()->defaultFont();
+        f.setResolveMask(QFont::AllPropertiesResolved);
+        w->setFont(f);
+        QPalette p = w->palette();
+        p.setResolveMask(~QPalette::ResolveMask(0));
+        w->setPalette(p);
+    }
+}
+
+void SkinEngine::installApplicationLook(const skin::Theme &theme) const
+{
+    PlainLook &p = *shared().plain;
+    if (!p.styleChanged && p.styleName.compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+        if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            QApplication::setStyle(fusion);
+            p.styleChanged = true;
+        }
+    }
+    QApplication::setPalette(theme.palette);
+    const QFont interfaceFont = theme.interfaceFont.value_or(p.font);
+    QApplication::setFont(interfaceFont);
+    const QFont menuFont = theme.menuFont ? *theme.menuFont : theme.interfaceFont ? interfaceFont : p.menuFont;
+    QApplication::setFont(menuFont, "QMenu");
+    QApplication::setFont(theme.menuFont || theme.interfaceFont ? menuFont : p.menuBarFont, "QMenuBar");
+    pinClasses(p);
+    setStyleSheetIfChanged(theme.styleSheet.isEmpty() ? p.styleSheet : theme.styleSheet);
+}
+
+void SkinEngine::install(const skin::Theme &theme)
+{
+    SharedLook &s = shared();
+    if (!s.plain) s.plain = capturePlain(m_targets.keepClasses);
+    pinKeptWidgets();
+    if (!m_theme) {
+        m_windowLook.clear();
+        QList<QPointer<QWidget>> widgets{m_targets.window};
+        for (int i = skin::MenuBarPart; i < skin::PartCount; ++i) widgets << m_targets.parts[i];
+        for (const QPointer<QWidget> &w : widgets)
+            if (w) m_windowLook.append({w, w->palette(), w->autoFillBackground()});
+    }
+    installApplicationLook(theme);
+    for (const WidgetLook &look : std::as_const(m_windowLook)) {
+        if (!look.widget) continue;
+        const skin::Part part = look.widget == m_targets.window ? skin::WindowPart : [&] {
+            for (int i = skin::MenuBarPart; i < skin::PartCount; ++i)
+                if (m_targets.parts[i] == look.widget) return skin::Part(i);
+            return skin::WindowPart;
+        }();
+        QPalette p = look.palette;
+        p.setBrush(QPalette::All, QPalette::Window, windowBrush(theme, part));
+        look.widget->setPalette(p);
+        look.widget->setAutoFillBackground(true);
+    }
+}
+
+void SkinEngine::restoreWindowLook()
+{
+    for (const WidgetLook &look : std::as_const(m_windowLook)) {
+        if (!look.widget) continue;
+        look.widget->setPalette(look.palette);
+        look.widget->setAutoFillBackground(look.autoFill);
+    }
+    m_windowLook.clear();
+}
+
+void SkinEngine::remove()
+{
+    if (!m_theme) return;
+    restoreWindowLook();
+    m_theme.reset();
+    m_appliedKey.clear();
+    SharedLook &s = shared();
+    s.applied.removeAll(this);
+    if (!s.plain) return;
+    if (!s.applied.isEmpty()) {
+        installApplicationLook(*s.applied.last()->appliedTheme());
+        return;
+    }
+    restorePlain(*s.plain);
+    s.plain.reset();
+}
