@@ -120,9 +120,8 @@ void TestTray::restoreShowsAHiddenWindowMinimised()
     QVERIFY(w->isVisible());
     QVERIFY(w->isMinimized());
     // A hidden window counts as minimised when the close stores the state.
-    emit trayIconOf(*w)->activated(QSystemTrayIcon::Trigger);
-    emit trayIconOf(*w)->activated(QSystemTrayIcon::Trigger);
-    emit trayIconOf(*w)->activated(QSystemTrayIcon::Trigger);
+    emit trayIconOf(*w)->activated(QSystemTrayIcon::Trigger); // back to normal
+    emit trayIconOf(*w)->activated(QSystemTrayIcon::Trigger); // hidden again
     QVERIFY(!w->isVisible());
     QVERIFY(w->close());
     QCOMPARE(UserSettings(m_env->path(QStringLiteral("user"))).readWindowPlacement({}).state,
