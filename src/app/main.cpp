@@ -7,6 +7,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +17,12 @@ int main(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) rawArgs << QString::fromLocal8Bit(argv[i]);
 
     if (isConvertCommand(rawArgs)) {
+#ifdef __GLIBC__
+        // A long document's layout and PDF pages free and take large buffers again and
+        // again; handing each back to the kernel and faulting it in anew costs seconds.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
         // No window: text layout needs a GUI application, not a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);

@@ -299,14 +299,22 @@ void RichTextFormatter::drawPage(QPainter &p, const FormatRangeRecord &r, int pa
     const double width = m_drawSize.width();
     const QRectF band(0, top, width, std::max(0.0, bottom - top));
 
+    // Clipped to the page's band; sideways, something a little wider than the column
+    // (a table's last border) may use the margin, as far as the printable area goes.
+    const double sx = double(m_dpiX) / 1440.0;
+    double clipLeft = 0, clipRight = width;
+    if (r.rcPage.width() > 0) {
+        clipLeft = std::min(0.0, -r.rc.left() * sx);
+        clipRight = std::max(width, (r.rcPage.width() - r.rc.left()) * sx);
+    }
     p.save();
-    p.translate(r.rc.left() * double(m_dpiX) / 1440.0, r.rc.top() * double(m_dpiY) / 1440.0);
-    p.setClipRect(QRectF(0, 0, width, band.height()), Qt::IntersectClip);
+    p.translate(r.rc.left() * sx, r.rc.top() * double(m_dpiY) / 1440.0);
+    p.setClipRect(QRectF(clipLeft, 0, clipRight - clipLeft, band.height()), Qt::IntersectClip);
     p.translate(0, -top);
     QAbstractTextDocumentLayout::PaintContext ctx;
     // Lines that only touch the band belong to the neighbouring page: a PDF would
     // otherwise carry them, clipped but still there, on both.
-    ctx.clip = band.adjusted(0, 0.5, 0, -0.5);
+    ctx.clip = QRectF(clipLeft, top + 0.5, clipRight - clipLeft, std::max(0.0, band.height() - 1));
     ctx.palette.setColor(QPalette::Text, Qt::black);
     ctx.palette.setColor(QPalette::Base, Qt::transparent);
     ctx.palette.setColor(QPalette::Window, Qt::transparent);
