@@ -69,14 +69,14 @@ RichTextBox::RichTextBox(QWidget *parent)
 
 RichTextBox::~RichTextBox() = default;
 
-void RichTextBox::setDecorations(int layer, const QList<QTextEdit::ExtraSelection> &looks)
+void RichTextBox::setOverlay(int layer, const QList<QTextEdit::ExtraSelection> &looks)
 {
     if (looks.isEmpty())
-        m_decorations.remove(layer);
+        m_overlays.remove(layer);
     else
-        m_decorations.insert(layer, looks);
+        m_overlays.insert(layer, looks);
     QList<QTextEdit::ExtraSelection> all;
-    for (const auto &list : std::as_const(m_decorations)) all += list;
+    for (const auto &list : std::as_const(m_overlays)) all += list;
     setExtraSelections(all);
 }
 

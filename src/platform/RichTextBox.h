@@ -124,8 +124,8 @@ public:
     // Looks drawn over the text that never reach the document, its undo, the clipboard
     // or print (spelling underlines, the link look): each layer keeps its own list and
     // the control draws them all, later layers over earlier ones.
-    void setDecorations(int layer, const QList<QTextEdit::ExtraSelection> &looks);
-    QList<QTextEdit::ExtraSelection> decorations(int layer) const { return m_decorations.value(layer); }
+    void setOverlay(int layer, const QList<QTextEdit::ExtraSelection> &looks);
+    QList<QTextEdit::ExtraSelection> overlay(int layer) const { return m_overlays.value(layer); }
 
     FileResult LoadFile(const QString &path, FileType type = rtfRTF);
     // Written whole or not at all: a failed save leaves the old file as it was.
@@ -199,7 +199,7 @@ private:
     void loadDocument(const std::function<void()> &fill);
     void applyWrap();
 
-    QMap<int, QList<QTextEdit::ExtraSelection>> m_decorations;
+    QMap<int, QList<QTextEdit::ExtraSelection>> m_overlays;
     int m_rightMargin = 0;
     bool m_dataChanged = false;
     bool m_autoUrlDetect = false;

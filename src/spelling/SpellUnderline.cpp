@@ -57,7 +57,7 @@ void SpellUnderline::setEnabled(bool on)
         m_editTimer.stop();
         m_viewTimer.stop();
         m_warmTimer.stop();
-        m_text.setDecorations(kLayer, {});
+        m_text.setOverlay(kLayer, {});
     } else {
         m_viewTimer.start(0);
     }
@@ -97,7 +97,7 @@ void SpellUnderline::refreshNow()
     m_editTimer.stop();
     if (!m_on) return;
     if (!usable()) {
-        m_text.setDecorations(kLayer, {});
+        m_text.setOverlay(kLayer, {});
         return;
     }
     QTextDocument *doc = m_text.document();
@@ -134,7 +134,7 @@ void SpellUnderline::refreshNow()
         }
     }
     m_typedAt = -1;
-    m_text.setDecorations(kLayer, marks);
+    m_text.setOverlay(kLayer, marks);
     if (m_warmFrom >= 0) m_warmTimer.start();
 }
 
@@ -192,7 +192,7 @@ std::optional<std::pair<int, int>> SpellUnderline::misspelledAt(int position)
 QList<std::pair<int, int>> SpellUnderline::underlined() const
 {
     QList<std::pair<int, int>> out;
-    for (const QTextEdit::ExtraSelection &s : m_text.decorations(kLayer))
+    for (const QTextEdit::ExtraSelection &s : m_text.overlay(kLayer))
         out.append({s.cursor.selectionStart(), s.cursor.selectionEnd() - s.cursor.selectionStart()});
     return out;
 }

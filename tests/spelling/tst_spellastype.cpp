@@ -82,7 +82,7 @@ void TestSpellAsType::underlinesMisspelledWordsOnly()
     QCOMPARE(f.underlinedWords(), (QStringList{"cta", "teh", "dnot"}));
     QCOMPARE(f.u().underlined().first(), (std::pair<int, int>(4, 3)));
     // The look is the wavy red underline.
-    const QTextCharFormat look = f.w->Text1->decorations(SpellUnderline::kLayer).first().format;
+    const QTextCharFormat look = f.w->Text1->overlay(SpellUnderline::kLayer).first().format;
     QCOMPARE(look.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
     QCOMPARE(look.underlineColor(), QColor(Qt::red));
 }
