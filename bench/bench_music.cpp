@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <chrono>
 #include <cstdio>
@@ -91,7 +93,11 @@ int main(int argc, char **argv)
     const double cpu0 = cpuSeconds();
     QElapsedTimer played;
     played.start();
-    while (played.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    {
+        QEventLoop wait;
+        QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
     const double cpu = cpuSeconds() - cpu0;
     const double wall = played.elapsed() / 1000.0;
     const long rssPlaying = rssKb();
