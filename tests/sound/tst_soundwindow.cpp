@@ -157,7 +157,10 @@ void TestSoundWindow::restartRoundTrip()
 
     QString ini;
     QDirIterator it(m_env->path(QStringLiteral("user")), {QStringLiteral("*.ini")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) ini = it.next();
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.contains(QLatin1String("KESWINS-GREAT-QUILLETPRO-SOFT"))) ini = f; // the switches, not the placement
+    }
     QVERIFY(!ini.isEmpty());
     QSettings raw(ini, QSettings::IniFormat);
     QCOMPARE(raw.value(QStringLiteral("Settings/Use  Sound Effects... - (Click Here To Toggle!)")).toString(),
