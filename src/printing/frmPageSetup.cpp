@@ -224,11 +224,13 @@ bool frmPageSetup::eventFilter(QObject *watched, QEvent *event)
             return false;
         const QString text = key->text();
         const bool chord = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        // Keys that type nothing (arrows, Tab, Escape, Delete) move and close as usual.
-        const bool typesSomething = chord ? (k < Qt::Key_Escape && k != 0) : (!text.isEmpty() && k != Qt::Key_Escape
-                                                                               && k != Qt::Key_Tab && k != Qt::Key_Backtab);
-        if (!typesSomething) return false;
-        if (!chord && text.size() == 1 && ((text[0] >= u'0' && text[0] <= u'9') || text[0] == u'.')) return false;
+        if (!chord) {
+            // Keys that type nothing (arrows, Tab, Escape, Delete) move and close as usual.
+            if (text.isEmpty() || text[0].unicode() < 0x20 || text[0].unicode() == 0x7f) return false;
+            if (text.size() == 1 && ((text[0] >= u'0' && text[0] <= u'9') || text[0] == u'.')) return false;
+        } else if (k >= Qt::Key_Escape || k == 0) {
+            return false; // Ctrl+Home and the like
+        }
         // Control keys such as Ctrl+V are refused too: a pasted "-5" would slip past the rule.
         m_w.dialogs().message(this, QStringLiteral("Numbers only!"), QStringLiteral("Enter a number"),
                               MsgIcon::Information, MsgButtons::Ok);

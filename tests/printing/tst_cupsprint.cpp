@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 class tst_CupsPrint : public QObject
 {
     Q_OBJECT
@@ -61,8 +64,10 @@ static QString cupsPdfOut()
                 out = line.mid(4).trimmed();
         }
     }
-    out.replace(QLatin1String("${HOME}"), QDir::homePath());
-    out.replace(QLatin1String("${USER}"), qEnvironmentVariable("USER", QStringLiteral("root")));
+    // cups-pdf takes the job owner's home and name from the user database, not the environment.
+    const passwd *user = getpwuid(getuid());
+    out.replace(QLatin1String("${HOME}"), user ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath());
+    out.replace(QLatin1String("${USER}"), user ? QString::fromLocal8Bit(user->pw_name) : QString());
     return out;
 }
 

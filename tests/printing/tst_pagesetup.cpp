@@ -322,6 +322,8 @@ void tst_PageSetup::keyFilter_data()
     QTest::newRow("blank") << int(Qt::Key_Space) << 0 << QStringLiteral(" ") << true;
     QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << QStringLiteral("\x16") << true;
     QTest::newRow("left arrow") << int(Qt::Key_Left) << 0 << QString() << false;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << QStringLiteral("\x7f") << false;
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << QStringLiteral("\x03") << true;
 }
 
 void tst_PageSetup::keyFilter()
@@ -342,7 +344,7 @@ void tst_PageSetup::keyFilter()
         QCOMPARE(f.tw.dialogs.asked[0].title, QStringLiteral("Enter a number"));
         QCOMPARE(f.tw.dialogs.asked[0].icon, MsgIcon::Information);
         QCOMPARE(dlg.txtLeft->text(), QStringLiteral("1"));
-    } else if (!typed.isEmpty()) {
+    } else if (!typed.isEmpty() && typed[0] >= u' ' && typed[0] != u'\x7f') {
         QCOMPARE(dlg.txtLeft->text(), QStringLiteral("1") + typed);
     }
 }
