@@ -3,7 +3,7 @@
 // is read back where cups-pdf.conf's Out points. scripts/cups-test-queue.sh makes
 // the queue (./test.sh runs it); without it the test skips and says what is missing.
 
-#include "../common/ScriptedDialogs.h"
+#include "../common/TestWindow.h"
 #include "PdfProbe.h"
 
 #include "app/frmMainText.h"
@@ -82,15 +82,12 @@ void tst_CupsPrint::printsThroughTheQueue()
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is missing (package poppler-utils)");
 
-    QTemporaryDir dir;
-    dir.setAutoRemove(qEnvironmentVariableIsEmpty("KEEPPDF"));
-    QDir(dir.path()).mkdir(QStringLiteral("Configuration"));
-    ScriptedDialogs dialogs;
-    frmMainText::Environment env;
-    env.programDir = dir.path();
-    env.dialogs = &dialogs;
-    env.userSettingsDir = dir.filePath(QStringLiteral("user"));
-    frmMainText w(env); // the real printers
+    TestWindow tw; // sounds, themes and dialogs as every test window has them
+    tw.dir->setAutoRemove(qEnvironmentVariableIsEmpty("KEEPPDF"));
+    ScriptedDialogs &dialogs = tw.dialogs;
+    frmMainText::Environment env = tw.environment();
+    env.printers = nullptr; // the real printers
+    frmMainText w(env);
     w.Load(QString());
 
     QVERIFY(w.printer().printerList().contains(kQueue));
@@ -104,7 +101,7 @@ void tst_CupsPrint::printsThroughTheQueue()
 
     // The same document through "PDF file" first: what the queue's pages must look like.
     QVERIFY(w.printer().select(PdfFilePrinterName));
-    const QString reference = dir.filePath(QStringLiteral("reference.pdf"));
+    const QString reference = tw.path(QStringLiteral("reference.pdf"));
     dialogs.fileAnswers = {reference};
     PrintCommand(w);
     QVERIFY(QFile::exists(reference));
