@@ -17,8 +17,9 @@ for mb in 1 10; do
       runs="$runs$t"$'\n'
     done
     # Medians of the three runs: wall, CPU (user + system); the highest peak memory.
-    printf '%s' "$runs" | awk -v name="doc-${mb}mb.rtf -> $fmt" '
-      { w[NR] = $1; c[NR] = $2 + $3; if ($4 > m) m = $4 }
-      END { n = asort(w); asort(c); printf "%s: %.2f s wall, %.2f s CPU (medians of %d), peak %d MB\n", name, w[2], c[2], n, m / 1024 }'
+    wall=$(printf '%s' "$runs" | awk 'NF {print $1}' | sort -n | sed -n 2p)
+    cpu=$(printf '%s' "$runs" | awk 'NF {printf "%.2f\n", $2 + $3}' | sort -n | sed -n 2p)
+    peak=$(printf '%s' "$runs" | awk 'NF {print $4}' | sort -n | tail -n 1)
+    echo "doc-${mb}mb.rtf -> $fmt: $wall s wall, $cpu s CPU (medians of 3), peak $(( peak / 1024 )) MB"
   done
 done
