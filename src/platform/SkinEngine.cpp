@@ -80,9 +80,13 @@ void restorePlain(PlainLook &p)
 
 QBrush windowBrush(const skin::Theme &t, skin::Part part)
 {
+    const QColor color = t.palette.color(QPalette::Active, QPalette::Window);
     const QImage &picture = t.pictures[part];
-    if (!picture.isNull()) return QBrush(picture);
-    return t.palette.brush(QPalette::Active, QPalette::Window);
+    if (picture.isNull()) return QBrush(color);
+    // Styles draw lines in shades of the brush's colour: a texture's would be black.
+    QBrush texture(picture);
+    texture.setColor(color);
+    return texture;
 }
 
 // A style sheet Qt cannot parse is only reported as a warning, and would leave half
