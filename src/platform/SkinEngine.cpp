@@ -117,6 +117,28 @@ bool styleSheetParses(const QString &sheet)
     return g_parseWarnings.isEmpty();
 }
 
+// Adding, changing or removing the application's style sheet repolishes every
+// widget, and a repolish gives a widget back the palette and font it had when the
+// sheet first polished it. The kept widgets' current look is put back afterwards.
+template<typename Change>
+void keepingLooks(const QList<QPointer<QWidget>> &widgets, Change change)
+{
+    struct Saved {
+        QPointer<QWidget> widget;
+        QPalette palette;
+        QFont font;
+    };
+    QList<Saved> saved;
+    for (const QPointer<QWidget> &w : widgets)
+        if (w) saved.append({w, w->palette(), w->font()});
+    change();
+    for (const Saved &s : std::as_const(saved)) {
+        if (!s.widget) continue;
+        s.widget->setPalette(s.palette);
+        s.widget->setFont(s.font);
+    }
+}
+
 } // namespace
 
 SkinEngine::SkinEngine(SkinTargets targets)
@@ -211,7 +233,7 @@ void SkinEngine::install(const skin::Theme &theme)
         for (const QPointer<QWidget> &w : widgets)
             if (w) m_windowLook.append({w, w->palette(), w->autoFillBackground()});
     }
-    installApplicationLook(theme);
+    keepingLooks(m_targets.keep, [&] { installApplicationLook(theme); });
     for (const WidgetLook &look : std::as_const(m_windowLook)) {
         if (!look.widget) continue;
         const skin::Part part = look.widget == m_targets.window ? skin::WindowPart : [&] {
@@ -239,16 +261,20 @@ void SkinEngine::restoreWindowLook()
 void SkinEngine::remove()
 {
     if (!m_theme) return;
-    restoreWindowLook();
     m_theme.reset();
     m_appliedKey.clear();
     SharedLook &s = shared();
     s.applied.removeAll(this);
-    if (!s.plain) return;
-    if (!s.applied.isEmpty()) {
-        installApplicationLook(*s.applied.last()->appliedTheme());
-        return;
-    }
-    restorePlain(*s.plain);
-    s.plain.reset();
+    // The application's look first: taking the style sheet off repolishes the
+    // window's widgets, and only then do they get their own palettes back.
+    keepingLooks(m_targets.keep, [&] {
+        if (!s.plain) return;
+        if (!s.applied.isEmpty()) {
+            installApplicationLook(*s.applied.last()->appliedTheme());
+            return;
+        }
+        restorePlain(*s.plain);
+        s.plain.reset();
+    });
+    restoreWindowLook();
 }

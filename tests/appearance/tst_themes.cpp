@@ -119,6 +119,7 @@ private slots:
     void shippedThemes_data();
     void shippedThemes();
     void applyThenRemoveGivesBackTheLook();
+    void startupThemeComesOffAfterTheFirstShow();
     void startupAndSwitchChooseTheirThemes();
     void splitThemePath_data();
     void splitThemePath();
@@ -361,21 +362,46 @@ void TestThemes::shippedThemes()
 
 void TestThemes::applyThenRemoveGivesBackTheLook()
 {
+    // A window that never had a theme, shown, is the look to come back to.
+    UserSettings user(m_env->path(QStringLiteral("user")));
+    QVERIFY(user.saveSetting(user.programAppName(), UserSettings::SettingsSection, UserSettings::SkinKey,
+                             QStringLiteral("False")));
     auto w = m_env->make();
+    QVERIFY(!themes::toolsOf(*w)->engine.isApplied());
     typeFormattedText(*w);
     w->resize(760, 480);
-    ThemeTools &tools = *themes::toolsOf(*w);
-    tools.engine.remove();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     const QImage before = w->grab().toImage();
-    tools.engine.setThemeFile(QStringLiteral("ChristmasTime/ChristmasTime.uis"));
-    QVERIFY(themes::applyCurrent(*w));
-    QVERIFY(w->grab().toImage() != before);
-    tools.engine.remove();
-    QCOMPARE(w->grab().toImage(), before);
-    // The main window's own colour (the document's) is back.
-    QCOMPARE(w->palette().color(QPalette::Window), w->Text1->BackColor());
+    const QColor backColor = w->Text1->BackColor();
+    for (const char *theme : {"ChristmasTime/ChristmasTime.uis", "Dusk/Dusk.uis"}) {
+        w->action(QStringLiteral("mnuMYSKIN"))->trigger(); // on: Snow
+        QVERIFY(themes::toolsOf(*w)->engine.isApplied());
+        themes::toolsOf(*w)->engine.setThemeFile(QLatin1String(theme));
+        QVERIFY(themes::applyCurrent(*w));
+        QVERIFY(w->grab().toImage() != before);
+        w->action(QStringLiteral("mnuMYSKIN"))->trigger(); // off
+        QCOMPARE(w->palette().color(QPalette::Window), backColor);
+        QCOMPARE(w->grab().toImage(), before);
+    }
     QCOMPARE(w->Text1->document()->defaultFont().family(), QStringLiteral("Arial"));
     QCOMPARE(w->Text1->document()->defaultFont().pointSize(), 10);
+}
+
+void TestThemes::startupThemeComesOffAfterTheFirstShow()
+{
+    // The window is polished by its first show, after the start-up theme went on.
+    auto w = m_env->make();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QColor l2 = w->Text1->BackColor();
+    w->Text1->setBackColor(QColor(250, 240, 200)); // changed while the theme is on
+    w->action(QStringLiteral("mnuMYSKIN"))->trigger();
+    QVERIFY(!themes::toolsOf(*w)->engine.isApplied());
+    QCOMPARE(w->palette().color(QPalette::Window), l2);
+    QCOMPARE(w->Text1->BackColor(), QColor(250, 240, 200));
+    QCOMPARE(w->menuBar()->palette().brush(QPalette::Window).style(), Qt::SolidPattern);
+    QVERIFY(!w->menuBar()->autoFillBackground());
 }
 
 void TestThemes::startupAndSwitchChooseTheirThemes()
