@@ -233,7 +233,10 @@ void SkinEngine::install(const skin::Theme &theme)
         for (const QPointer<QWidget> &w : widgets)
             if (w) m_windowLook.append({w, w->palette(), w->autoFillBackground()});
     }
-    keepingLooks(m_targets.keep, [&] { installApplicationLook(theme); });
+    keepingLooks(m_targets.keep, [&] {
+        installApplicationLook(theme);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
+    });
     for (const WidgetLook &look : std::as_const(m_windowLook)) {
         if (!look.widget) continue;
         const skin::Part part = look.widget == m_targets.window ? skin::WindowPart : [&] {
@@ -276,5 +279,8 @@ void SkinEngine::remove()
         restorePlain(*s.plain);
         s.plain.reset();
     });
+    // Widgets the sheet never polished are polished by posted requests; let those
+    // run now, or they would bring back a look from before.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
     restoreWindowLook();
 }
