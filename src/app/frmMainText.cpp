@@ -10,6 +10,7 @@
 #include "document/DocumentCommands.h"
 #include "document/DocumentState.h"
 #include "appearance/ThemeCommands.h"
+#include "document/FileCommands.h"
 #include "appearance/ZurorButton.h"
 #include "app/TrayIcon.h"
 #include "app/WindowPlacement.h"
@@ -133,6 +134,7 @@ void frmMainText::connectCommands()
     connectPrintCommands(*this);
     spelling::connectSpellingCommands(*this);
     connectPrintPreviewCommands(*this);
+    connectFileCommands(*this);
 
     connectSoundCommands(*this);
     connectThemeCommands(*this);
@@ -313,6 +315,11 @@ void frmMainText::changeEvent(QEvent *e)
 
 void frmMainText::closeEvent(QCloseEvent *e)
 {
+    // The conversion's wait still delivers close requests; the document is mid-way.
+    if (Converting) {
+        e->ignore();
+        return;
+    }
     if (m_unloaded) {
         e->accept();
         return;

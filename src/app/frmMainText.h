@@ -63,6 +63,8 @@ public:
         SpellDialogDriver *spellDialog = nullptr; // the spelling dialog (not owned); null = frmSpell
         QStringList spellFolders;       // where dictionaries are looked for; empty = the system's folders
         std::function<bool()> systemTrayAvailable; // null = ask the desktop
+        int wordConversionTimeLimitMs = 0; // 0 = the converter's own limit (120 s)
+        QString busAddress;             // D-Bus for File Properties; empty = the session bus
     };
 
     explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
@@ -108,6 +110,8 @@ public:
     int PageTextWidth = 9360;
     // Line breaks of the plain-text file the document came from, kept for its save.
     fileio::LineBreak DocumentLineBreak = fileio::kPlatformLineBreak;
+
+    bool Converting = false;               // a Word conversion runs: closes and drops are refused
 
     UserDialogs &dialogs() const { return *m_env.dialogs; }
     CurrentPrinter &printer() const { return *m_printer; }  // the run's printer

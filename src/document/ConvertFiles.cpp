@@ -2,6 +2,7 @@
 
 #include "document/FileIO.h"
 #include "printing/PdfExport.h"
+#include "platform/WordConverter.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
@@ -36,13 +37,23 @@ QString makeFolder(const QString &path)
     }
 }
 
+QString conversionError(const QString &reason)
+{
+    return QStringLiteral("Error converting Word Document: ") + QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 // Loads by the same type rule as the Open command. Empty string on success.
 QString loadByType(const QString &path, QTextDocument &doc, fileio::LineBreak &lineBreak)
 {
     lineBreak = fileio::kPlatformLineBreak;
     switch (fileio::fileTypeOf(path)) {
-    case fileio::FileType::WordDocument:
-        return QStringLiteral("Error converting Word Document");
+    case fileio::FileType::WordDocument: {
+        const wordconv::Result r = wordconv::toRtf(path, wordconv::wordKindOf(path));
+        if (!r.ok() || !rtf::readDocument(r.data, &doc).ok)
+            return conversionError(r.ok() ? QStringLiteral("The converted document could not be read.")
+                                          : wordconv::failureReason(r));
+        return {};
+    }
     case fileio::FileType::RichText: {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return f.errorString();
@@ -84,8 +95,10 @@ int convertFiles(const QStringList &arguments, QTextStream &err, const QString &
         else files << a;
     }
     const bool pdf = format == QLatin1String("pdf");
-    if (format != QLatin1String("rtf") && format != QLatin1String("txt") && !pdf) {
-        err << "quillet: --convert-to takes rtf, txt or pdf\n";
+    static const QStringList kFormats = {QStringLiteral("rtf"), QStringLiteral("txt"), QStringLiteral("pdf"),
+                                         QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("odt")};
+    if (!kFormats.contains(format)) {
+        err << "quillet: --convert-to takes rtf, txt, pdf, doc, docx or odt\n";
         return 2;
     }
     if (files.isEmpty()) {
@@ -149,9 +162,21 @@ int convertFiles(const QStringList &arguments, QTextStream &err, const QString &
             }
             continue;
         }
-        const QByteArray bytes = format == QLatin1String("rtf")
-                                     ? rtf::writeDocument(&doc)
-                                     : fileio::encodePlainText(doc.toRawText(), lineBreak);
+        QByteArray bytes;
+        if (format == QLatin1String("rtf")) {
+            bytes = rtf::writeDocument(&doc);
+        } else if (format == QLatin1String("txt")) {
+            bytes = fileio::encodePlainText(doc.toRawText(), lineBreak);
+        } else {
+            const wordconv::Result r =
+                wordconv::fromRtf(rtf::writeDocument(&doc), wordconv::formatOf(wordconv::wordKindOf(QLatin1Char('.') + format)));
+            if (!r.ok()) {
+                err << "quillet: " << file << ": " << conversionError(wordconv::failureReason(r)) << '\n';
+                ++failures;
+                continue;
+            }
+            bytes = r.data;
+        }
         const fileio::SaveResult saved = fileio::atomicWrite(target, bytes);
         if (!saved.ok()) {
             err << "quillet: " << target << ": " << fileio::saveFailureMessage(saved) << '\n';

@@ -1,5 +1,6 @@
 #pragma once
 // Batch conversion without a window: quillet --convert-to FORMAT [--outdir DIR] FILE...
+// FORMAT is rtf, txt, doc, docx or odt; Word documents go through LibreOffice both ways.
 
 #include <QStringList>
 

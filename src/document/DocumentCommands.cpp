@@ -2,6 +2,7 @@
 
 #include "app/frmMainText.h"
 #include "document/DocumentState.h"
+#include "document/WordDocument.h"
 #include "insertion/DateTimeList.h"
 #include "platform/RichTextBox.h"
 #include "platform/UserDialogs.h"
@@ -14,6 +15,11 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kOpenFilter = QStringLiteral(
@@ -23,26 +29,51 @@ const QString kOpenFilter = QStringLiteral(
 
 bool isUntitled(const frmMainText &w) { return w.CurrentFileName == untitledName(); }
 
-// Until a converter is wired in, a Word file cannot be read or written here.
-void reportWordConversionFailure(frmMainText &w)
-{
-    w.dialogs().message(&w, QStringLiteral("Error converting Word Document"), QApplication::applicationName(),
-                        MsgIcon::Critical);
-}
-
 // Writes the document by the type of its name. False (after the message) when nothing was written.
-bool writeByType(frmMainText &w, const QString &path)
+bool writeByType(frmMainText &w, const QString &path, WordDocument::Caller caller)
 {
     const fileio::FileType type = fileio::fileTypeOf(path);
-    if (type == fileio::FileType::WordDocument) {
-        reportWordConversionFailure(w);
-        return false;
-    }
+    if (type == fileio::FileType::WordDocument) return WordDocument::SaveWordDocument(w, path, caller);
     const fileio::SaveResult r = w.Text1->SaveFile(
         path, type == fileio::FileType::RichText ? RichTextBox::rtfRTF : RichTextBox::rtfText, w.DocumentLineBreak);
     if (r.ok()) return true;
     w.dialogs().message(&w, fileio::saveFailureMessage(r), QStringLiteral("File not saved!"), MsgIcon::Critical);
     return false;
+}
+
+// Rich text inside a text file opens formatted; anything else is the decoded text.
+void putPlainText(RichTextBox &target, const QString &path, const fileio::DecodedText &decoded)
+{
+    if (decoded.text.startsWith(QLatin1String("{\\rtf"))) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && target.setTextRTF(f.readAll())) return;
+    }
+    target.setText(decoded.text);
+}
+
+// Why a text file could not be read, as a number and the system's text.
+FileResult plainReadFailure(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    int err = EIO;
+    if (::stat(name.constData(), &st) != 0) err = errno;
+    else if (S_ISDIR(st.st_mode)) err = EISDIR;
+    else if (!S_ISREG(st.st_mode)) err = EINVAL;
+    else if (st.st_size > fileio::kMaxPlainFileBytes) err = EFBIG;
+    else if (::access(name.constData(), R_OK) != 0) err = errno;
+    return FileResult::failure(err, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// Like LoadPlainFile, but a file that cannot be read leaves the control as it was.
+FileResult loadPlainDocument(RichTextBox &target, const QString &path, fileio::LineBreak *lineBreak)
+{
+    bool ok = false;
+    const fileio::DecodedText decoded = fileio::readPlainFile(path, &ok);
+    if (!ok) return plainReadFailure(path);
+    *lineBreak = decoded.lineBreak;
+    putPlainText(target, path, decoded);
+    return {};
 }
 
 void clearParagraphState(frmMainText &w)
@@ -113,7 +144,7 @@ void Open(frmMainText &w)
     LoadDocumentFile(w, LoadRoute::Open, *path);
 }
 
-void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
+bool LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
 {
     struct BusyCursor {
         bool on;
@@ -122,9 +153,11 @@ void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
     } busy(route == LoadRoute::Recent);
 
     const bool asksNothingMore = route == LoadRoute::CommandLine;
+    const bool dropped = route == LoadRoute::Drop;
     const QString previousName = w.CurrentFileName;
-    w.CurrentFileName = path;
-    if (!FileExists(path)) {
+    // A dropped file was checked by the drop itself; its name is taken only once it loaded.
+    if (!dropped) w.CurrentFileName = path;
+    if (!dropped && !FileExists(path)) {
         if (route == LoadRoute::Open) {
             w.dialogs().message(&w, w.CurrentFileName + QStringLiteral(" Not Found!"), QStringLiteral("File Not Found"),
                                 MsgIcon::None);
@@ -136,32 +169,47 @@ void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
                                 QStringLiteral("File Not Found"), MsgIcon::None);
             if (w.FormatBarShown) w.SyncFormatBar();
         }
-        return;
+        return false;
     }
-    if (!asksNothingMore) w.Text1->setText(QString());
 
-    bool loaded = true;
-    w.DocumentLineBreak = fileio::kPlatformLineBreak;
-    switch (fileio::fileTypeOf(path)) {
+    const fileio::FileType type = fileio::fileTypeOf(path);
+    // A drop that fails leaves the document as it was, so it is not emptied ahead of the
+    // load; each load below replaces the whole text. A Word document is converted before
+    // anything changes: a failed conversion must not leave an empty document under the
+    // Word file's name for the next Save to write over it.
+    if (!asksNothingMore && !dropped && type != fileio::FileType::WordDocument) w.Text1->setText(QString());
+
+    FileResult loaded;
+    fileio::LineBreak lineBreak = fileio::kPlatformLineBreak;
+    switch (type) {
     case fileio::FileType::RichText:
-        loaded = w.Text1->LoadFile(path, RichTextBox::rtfRTF).ok;
+        loaded = w.Text1->LoadFile(path, RichTextBox::rtfRTF);
         break;
     case fileio::FileType::WordDocument:
-        w.RepaintBars();
-        reportWordConversionFailure(w);
-        w.Text1->setText(QString());
+        // The converter shows its own message.
+        if (!WordDocument::OpenWordDocument(w, path, asksNothingMore ? WordDocument::Caller::CommandLine
+                                                                      : WordDocument::Caller::Open)) {
+            w.CurrentFileName = previousName;
+            if (w.FormatBarShown) w.SyncFormatBar();
+            return false;
+        }
         break;
     case fileio::FileType::PlainText:
-        loaded = LoadPlainFile(*w.Text1, path, &w.DocumentLineBreak);
+        loaded = loadPlainDocument(*w.Text1, path, &lineBreak);
         break;
     }
     // A file that could not be read ends the route. The document must not take its
     // name: a later Save would write the empty document over the file.
-    if (!loaded) {
+    if (!loaded.ok) {
         w.CurrentFileName = previousName;
+        if (dropped)
+            w.dialogs().message(&w, QString::number(loaded.errorNumber) + QLatin1Char(' ') + loaded.message,
+                                QStringLiteral("Nib Error!"), MsgIcon::Critical);
         if (w.FormatBarShown) w.SyncFormatBar();
-        return;
+        return false;
     }
+    w.CurrentFileName = path;
+    w.DocumentLineBreak = lineBreak;
     if (!asksNothingMore) clearParagraphState(w);
     w.SetTitle();
     if (route == LoadRoute::Open || route == LoadRoute::Recent) w.ShowFileLabel();
@@ -173,6 +221,7 @@ void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path)
         w.RepaintBars();
         if (w.FormatBarShown) w.SyncFormatBar();
     }
+    return true;
 }
 
 bool LoadPlainFile(RichTextBox &target, const QString &path, fileio::LineBreak *lineBreak)
@@ -180,12 +229,7 @@ bool LoadPlainFile(RichTextBox &target, const QString &path, fileio::LineBreak *
     bool ok = false;
     const fileio::DecodedText decoded = fileio::readPlainFile(path, &ok);
     if (lineBreak) *lineBreak = decoded.lineBreak;
-    // A text file that holds rich text opens formatted.
-    if (decoded.text.startsWith(QLatin1String("{\\rtf"))) {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly) && target.setTextRTF(f.readAll())) return true;
-    }
-    target.setText(decoded.text);
+    putPlainText(target, path, decoded);
     return ok;
 }
 
@@ -220,7 +264,7 @@ void StampLogTime(frmMainText &w)
 bool Save(frmMainText &w)
 {
     if (isUntitled(w)) return SaveAs(w);
-    if (!writeByType(w, w.CurrentFileName)) return false;
+    if (!writeByType(w, w.CurrentFileName, WordDocument::Caller::Save)) return false;
     w.Text1->setDataChanged(false);
     w.Text1->setFocus();
     return true;
@@ -243,7 +287,7 @@ bool SaveAs(frmMainText &w)
     }
     // A name the document could not be written to is not taken: the title, the
     // label and a later Save would otherwise disagree about where the work is.
-    if (!writeByType(w, *path)) return false;
+    if (!writeByType(w, *path, WordDocument::Caller::SaveAs)) return false;
     w.CurrentFileName = *path;
     w.Text1->setDataChanged(false);
     w.SetTitle();

@@ -27,7 +27,10 @@ bool Save(frmMainText &w);
 bool SaveAs(frmMainText &w);
 
 // The shared open sequence of every route, from the moment the name is known.
-void LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path);
+// A drop has checked that the file exists; its name is taken only when the file
+// loaded, and a failed load shows the error under "Nib Error!". True when the
+// document now holds the file.
+bool LoadDocumentFile(frmMainText &w, LoadRoute route, const QString &path);
 
 // Reads a text file into the control: byte-order marks and encodings sorted out,
 // rich text inside a text file opened formatted. Reports nothing; false when the

@@ -186,6 +186,11 @@ QByteArray encodePlainText(QStringView text, LineBreak lineBreak)
 
 FileType fileTypeOf(const QString &name)
 {
+    // Zip-based documents by their extension: read as text they would show a
+    // zip, and saved as text they would no longer open in other programs.
+    if (name.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".odt"), Qt::CaseInsensitive))
+        return FileType::WordDocument;
     const QString tail = name.right(3).toLower();
     if (tail == u"rtf")
         return FileType::RichText;

@@ -48,6 +48,8 @@ enum class FileType { RichText, WordDocument, PlainText };
 
 // By the last three characters of the name in lower case: "rtf", "doc",
 // anything else (a name shorter than three characters included) plain text.
+// The extensions ".docx" and ".odt" (any case) are Word documents too: they
+// go through the same converter with their own format.
 FileType fileTypeOf(const QString &name);
 
 // The bytes to save a document as: RTF for rich text, otherwise its plain
@@ -74,6 +76,11 @@ struct SaveResult {
 // unwritable folder gives ReadOnly. An existing non-regular file (a device)
 // is written directly, as there is nothing to replace.
 SaveResult atomicWrite(const QString &path, const QByteArray &data);
+
+// What atomicWrite would refuse before writing anything (read-only file or
+// folder, missing folder, a folder in the file's place), found without
+// touching the disk: a save that takes long to prepare asks this first.
+SaveResult checkWritable(const QString &path);
 
 // The message a failed save shows under "File not saved!".
 QString saveFailureMessage(const SaveResult &result);

@@ -237,6 +237,35 @@ SaveResult atomicWrite(const QString &path, const QByteArray &data)
     return {};
 }
 
+SaveResult checkWritable(const QString &path)
+{
+    QByteArray target = QFile::encodeName(path);
+    if (target.isEmpty())
+        return failure(ENOENT);
+    if (const int err = resolveSymlinks(target))
+        return failure(err);
+    if (target.endsWith('/'))
+        return failure(EISDIR);
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return failure(EISDIR);
+        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+            return failure(errno);
+        if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+            return failure(EACCES);
+        if (!S_ISREG(st.st_mode))
+            return {};
+    } else if (errno != ENOENT) {
+        return failure(errno);
+    }
+    // The new file is made in the folder, so the folder must take it.
+    const QByteArray dir = directoryOf(target);
+    if (::faccessat(AT_FDCWD, dir.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return failure(errno);
+    return {};
+}
+
 QString saveFailureMessage(const SaveResult &result)
 {
     switch (result.status) {

@@ -208,36 +208,39 @@ void RichTextBox::focusInEvent(QFocusEvent *e)
     emit GotFocus(e->reason());
 }
 
+// Only file lists are dropped on the document, and always as a copy: text from
+// elsewhere, links and text dragged inside the document are refused, and a
+// proposed move would let the source delete the file once we took it.
+namespace {
+bool takeAsCopy(QDropEvent *e)
+{
+    if (e->possibleActions() & Qt::CopyAction) e->setDropAction(Qt::CopyAction);
+    else if (e->possibleActions() & Qt::LinkAction) e->setDropAction(Qt::LinkAction);
+    else return false;
+    e->accept();
+    return true;
+}
+} // namespace
+
 void RichTextBox::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (e->mimeData()->hasUrls()) {
-        bool accept = false;
-        emit FileDragOver(e->mimeData(), accept);
-        if (accept) { e->acceptProposedAction(); return; }
-    }
-    QTextEdit::dragEnterEvent(e);
+    dragMoveEvent(e);
 }
 
 void RichTextBox::dragMoveEvent(QDragMoveEvent *e)
 {
-    if (e->mimeData()->hasUrls()) {
-        bool accept = false;
-        emit FileDragOver(e->mimeData(), accept);
-        if (accept) { e->acceptProposedAction(); return; }
-    }
-    QTextEdit::dragMoveEvent(e);
+    bool accept = false;
+    emit FileDragOver(e->mimeData(), accept);
+    if (!accept || !takeAsCopy(e)) e->ignore();
 }
 
 void RichTextBox::dropEvent(QDropEvent *e)
 {
-    if (e->mimeData()->hasUrls()) {
-        bool accept = false;
-        emit FileDragOver(e->mimeData(), accept);
-        if (accept) {
-            emit FileDrop(e->mimeData());
-            e->acceptProposedAction();
-            return;
-        }
+    bool accept = false;
+    emit FileDragOver(e->mimeData(), accept);
+    if (!accept || !takeAsCopy(e)) {
+        e->ignore();
+        return;
     }
-    QTextEdit::dropEvent(e);
+    emit FileDrop(e->mimeData());
 }

@@ -25,6 +25,8 @@ struct TestWindow {
     ScriptedPrinters printers;  // none installed: "PDF file" is the printer
     SpellDialogDriver *spellDialog = nullptr;   // null = the real spelling dialog
     QStringList spellFolders;                   // empty = the system's dictionaries
+    int wordConversionTimeLimitMs = 0;  // 0 = the program's own limit
+    QString busAddress;                 // empty = the session bus
 
     bool trayAvailable = false;
 
@@ -62,6 +64,8 @@ struct TestWindow {
         env.spellDialog = spellDialog;
         env.spellFolders = spellFolders;
         env.systemTrayAvailable = [this] { return trayAvailable; };
+        env.wordConversionTimeLimitMs = wordConversionTimeLimitMs;
+        env.busAddress = busAddress;
         return env;
     }
 

@@ -88,7 +88,7 @@ void TestConvert::failuresAreReported_data()
     QTest::newRow("not rich text") << QStringList{"--convert-to", "txt", "%1/bad.rtf"} << 1;
     QTest::newRow("missing file") << QStringList{"--convert-to", "rtf", "%1/none.rtf"} << 1;
     QTest::newRow("word document") << QStringList{"--convert-to", "txt", "%1/w.doc"} << 1;
-    QTest::newRow("unknown format") << QStringList{"--convert-to", "odt", "%1/bad.rtf"} << 2;
+    QTest::newRow("unknown format") << QStringList{"--convert-to", "wpd", "%1/bad.rtf"} << 2;
     QTest::newRow("no files") << QStringList{"--convert-to", "txt"} << 2;
     QTest::newRow("output folder under a file")
         << QStringList{"--convert-to", "rtf", "--outdir", "%1/w.doc/out", "%1/bad.rtf"} << 1;
@@ -104,7 +104,12 @@ void TestConvert::failuresAreReported()
     for (QString &a : args) a = a.arg(dir.path());
     QString errors;
     QTextStream err(&errors);
-    QCOMPARE(convertFiles(args, err), exitCode);
+    // The Word document fails for want of LibreOffice: soffice is kept off PATH.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.filePath(QStringLiteral("no-programs"))));
+    const int code = convertFiles(args, err);
+    qputenv("PATH", path);
+    QCOMPARE(code, exitCode);
     QVERIFY(errors.startsWith(QStringLiteral("quillet: ")));
 }
 

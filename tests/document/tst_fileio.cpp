@@ -394,7 +394,11 @@ void TestFileIO::fileType_data()
     QTest::newRow("rtf, the whole name") << "rtf" << FileType::RichText;
     QTest::newRow("letterrtf, no dot") << "letterrtf" << FileType::RichText;
     QTest::newRow("x.html") << "x.html" << FileType::PlainText;
-    QTest::newRow("x.docx") << "x.docx" << FileType::PlainText;
+    QTest::newRow("x.docx") << "x.docx" << FileType::WordDocument;
+    QTest::newRow("X.ODT") << "/home/u/X.ODT" << FileType::WordDocument;
+    QTest::newRow("docx without a dot") << "letterdocx" << FileType::PlainText;
+    QTest::newRow("odt without a dot") << "letterodt" << FileType::PlainText;
+    QTest::newRow("letterdoc, no dot") << "letterdoc" << FileType::WordDocument;
     QTest::newRow("ab, shorter than three") << "ab" << FileType::PlainText;
     QTest::newRow("empty") << "" << FileType::PlainText;
     QTest::newRow("trailing blank") << "a.rtf " << FileType::PlainText;

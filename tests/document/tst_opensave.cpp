@@ -27,6 +27,7 @@ private slots:
     void openCancelledChangesNothing();
     void openMissingNameKeepsTitleAndSavesThere();
     void unreadableFileDoesNotTakeTheName();
+    void wordDocumentWithoutConverter();
     void logFilesGetAStamp();
     void logStampFormat_data();
     void logStampFormat();
@@ -72,7 +73,6 @@ void TestOpenSave::loadByType_data()
     QTest::newRow("rich text in a .txt") << "r.txt" << rtf << "Bold plain" << true << "";
     QTest::newRow("utf-16 with mark") << "u.txt" << QByteArray("\xff\xfeH\0i\0", 6) << "Hi" << false << "";
     QTest::newRow("empty file") << "e.txt" << QByteArray() << "" << false << "";
-    QTest::newRow("word document") << "w.doc" << QByteArray("binary") << "" << false << "Error converting Word Document";
 }
 
 void TestOpenSave::loadByType()
@@ -140,6 +140,27 @@ void TestOpenSave::unreadableFileDoesNotTakeTheName()
     QCOMPARE(w.CurrentFileName, QStringLiteral("Untitled"));
     DocumentCommands::Save(w); // asks for a name instead of overwriting the file
     QCOMPARE(readBytes(path), QByteArray("this is not rich text"));
+}
+
+// Without LibreOffice a Word document cannot be read: the message, and the
+// document keeps its old name so a later Save cannot write over the Word file.
+void TestOpenSave::wordDocumentWithoutConverter()
+{
+    QTemporaryDir emptyBin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(emptyBin.path()));
+    const QString doc = m_env->path(QStringLiteral("w.doc"));
+    writeBytes(doc, "binary");
+    frmMainText &w = window();
+    m_dialogs().fileAnswers << doc;
+    DocumentCommands::Open(w);
+    qputenv("PATH", path);
+    QCOMPARE(m_dialogs().asked.size(), 1);
+    QVERIFY(m_dialogs().asked[0].text.startsWith(QStringLiteral("Error converting Word Document\n")));
+    QCOMPARE(w.CurrentFileName, QStringLiteral("Untitled"));
+    QCOMPARE(w.windowTitle(), QStringLiteral(" Untitled") + kSuffix);
+    QVERIFY(!w.Text1->DataChanged());
+    QCOMPARE(readBytes(doc), QByteArray("binary"));
 }
 
 void TestOpenSave::logFilesGetAStamp()
