@@ -40,12 +40,13 @@ SpellUnderline::SpellUnderline(RichTextBox &text, WSpell &spell, QObject *parent
         m_unusable = false;
         if (m_on) m_viewTimer.start(0);
     });
-    m_text.viewport()->installEventFilter(this);
+    m_viewport = m_text.viewport();
+    m_viewport->installEventFilter(this);
 }
 
 bool SpellUnderline::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text.viewport() && m_on && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == m_viewport && m_on && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         m_viewTimer.start();
     return QObject::eventFilter(watched, event);
 }

@@ -41,6 +41,7 @@ private:
     bool usable();
 
     RichTextBox &m_text;
+    QObject *m_viewport = nullptr;   // kept: the filter still hears the viewport while the control is being destroyed
     WSpell &m_spell;
     bool m_on = true;
     bool m_unusable = false;         // no dictionary: nothing to underline until the language changes
