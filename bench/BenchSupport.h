@@ -46,6 +46,7 @@ struct BenchWindow {
         env.programDir = dir.path();
         env.dialogs = &dialogs;
         env.userSettingsDir = dir.filePath(QStringLiteral("user"));
+        env.userDataDir = dir.filePath(QStringLiteral("data"));
         window = std::make_unique<frmMainText>(env);
         window->Load(QString());
         window->resize(1024, 768);

@@ -54,6 +54,7 @@ struct Window {
         env.programDir = dir.path();
         env.dialogs = &dialogs;
         env.userSettingsDir = dir.filePath(QStringLiteral("user"));
+        env.userDataDir = dir.filePath(QStringLiteral("data"));
         w = std::make_unique<frmMainText>(env);
         w->Load(QString());
         w->resize(1024, 768);

@@ -7,6 +7,7 @@
 #include "platform/Printers.h"
 #include "printing/PageSetupRules.h"
 #include "printing/PrintCommands.h"
+#include "desktop/Recovery.h"
 #include "document/DocumentCommands.h"
 #include "document/DocumentState.h"
 #include "appearance/ThemeCommands.h"
@@ -59,7 +60,7 @@ QString commandLinePath(const QString &commandLine)
 frmMainText::frmMainText(const Environment &env, QWidget *parent)
     : QMainWindow(parent)
     , m_env(env)
-    , m_user(env.userSettingsDir)
+    , m_user(::programFolder(ProgramFolder::UserSettings, programRoots()))
 {
     if (!m_env.printers) m_ownPrinters = std::make_unique<CupsPrinters>();
     m_printer = std::make_unique<CurrentPrinter>(m_env.printers ? *m_env.printers : *m_ownPrinters);
@@ -69,6 +70,7 @@ frmMainText::frmMainText(const Environment &env, QWidget *parent)
     m_menus = buildMenus(menuBar(), this);
     buildControls();
     connectCommands();
+    connectRecovery(*this);
 }
 
 frmMainText::~frmMainText()
@@ -222,6 +224,8 @@ void frmMainText::Initialize(const QString &commandLine)
     show();
     Text1->setFocus();
     if (splash) splash->raise();
+    // Copies left by a crash are offered once the window is up.
+    QTimer::singleShot(0, this, [this] { offerRecoveredDocuments(*this); });
 }
 
 void frmMainText::Load(const QString &commandLine)
@@ -271,7 +275,7 @@ void frmMainText::Load(const QString &commandLine)
     CurrentFileName = QStringLiteral("Untitled");
     SetTitle();
 
-    const IniFile ini(configurationFile());
+    const IniFile ini = configurationIni();
     m_recent.LoadRecentFiles(ini);
     rebuildRecentMenu();
 
@@ -340,7 +344,7 @@ bool frmMainText::QueryUnload()
             return false;
     }
     Text1->clear();
-    IniFile ini(configurationFile());
+    IniFile ini = configurationIni();
     const ModIniSettings::WindowState state = isMinimized()   ? ModIniSettings::WindowState::Minimized
                                               : isMaximized() ? ModIniSettings::WindowState::Maximized
                                                               : ModIniSettings::WindowState::Normal;
@@ -509,12 +513,17 @@ bool frmMainText::documentIsEmpty() const
 
 QString frmMainText::configurationFile() const
 {
-    return ModIniSettings::configurationFile(programDir());
+    return ::configurationFile(programRoots());
+}
+
+IniFile frmMainText::configurationIni() const
+{
+    return ::configurationIni(programRoots());
 }
 
 void frmMainText::AddRecentFile(const QString &path)
 {
-    IniFile ini(configurationFile());
+    IniFile ini = configurationIni();
     m_recent.AddRecentFile(ini, path);
     rebuildRecentMenu();
 }

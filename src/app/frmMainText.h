@@ -14,8 +14,11 @@
 #include "app/MenuTable.h"
 #include "app/StatusText.h"
 #include "app/ToolbarTable.h"
+#include "desktop/RecoverySeams.h"
 #include "document/FileIO.h"
 #include "editing/FormatCommands.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramPaths.h"
 #include "settings/ModIniSettings.h"
 #include "settings/RecentFiles.h"
 #include "settings/UserSettings.h"
@@ -54,7 +57,7 @@ class frmMainText : public QMainWindow
     Q_OBJECT
 public:
     struct Environment {
-        QString programDir;            // Configuration/, Themes/, Music/, Manuals/ live here
+        QString programDir;            // the running program's folder; programFolder() says what is where
         UserDialogs *dialogs = nullptr; // message boxes and file dialogs (not owned)
         QString userSettingsDir;        // per-user store; empty = the user's configuration folder
         Printers *printers = nullptr;   // installed printers (not owned); null = CUPS
@@ -65,6 +68,8 @@ public:
         std::function<bool()> systemTrayAvailable; // null = ask the desktop
         int wordConversionTimeLimitMs = 0; // 0 = the converter's own limit (120 s)
         QString busAddress;             // D-Bus for File Properties; empty = the session bus
+        QString userDataDir;            // recovery copies; empty = the user's data folder
+        RecoverySeams recovery;         // pauses, clock and new windows of the recovery copies
     };
 
     explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
@@ -116,8 +121,12 @@ public:
     UserDialogs &dialogs() const { return *m_env.dialogs; }
     CurrentPrinter &printer() const { return *m_printer; }  // the run's printer
     const QString &programDir() const { return m_env.programDir; }
+    const RecoverySeams &recoverySeams() const { return m_env.recovery; }
     const Environment &environment() const { return m_env; }
     bool systemTrayAvailable() const;
+    // Configuration/, Themes/, Music/, Manuals/, recovery copies: ask here, never join names.
+    QString programFolder(ProgramFolder which) const { return ::programFolder(which, programRoots()); }
+    ProgramRoots programRoots() const { return {m_env.programDir, m_env.userSettingsDir, m_env.userDataDir}; }
     const MenuRegistry &menus() const { return m_menus; }
     QAction *action(const QString &name) const { return m_menus.action(name); }
     bool switchOn(const QString &menuItem) const;
@@ -143,6 +152,7 @@ public:
     const RecentFiles &recentFiles() const { return m_recent; }
     UserSettings &userSettings() { return m_user; }
     QString configurationFile() const;
+    IniFile configurationIni() const;      // Configuration.ini of the layout in use
     void ApplyBarVisibility();
     bool documentIsEmpty() const;
 

@@ -1,4 +1,5 @@
 #include "app/frmMainText.h"
+#include "desktop/DesktopLaunch.h"
 #include "document/ConvertFiles.h"
 #include "platform/UserDialogs.h"
 
@@ -33,9 +34,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillet"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quillet.svg")));
+    QGuiApplication::setDesktopFileName(DesktopAppId);
 
-    // The whole command line is one document path.
-    const QString commandLine = rawArgs.join(QLatin1Char(' '));
+    // The whole command line is one document path (a file:// URL from the desktop becomes its path).
+    const QString commandLine = commandLineFromArguments(rawArgs);
 
     QtUserDialogs dialogs;
     frmMainText::Environment env;

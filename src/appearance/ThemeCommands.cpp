@@ -55,7 +55,7 @@ namespace themes {
 
 QString themesFolder(const frmMainText &w)
 {
-    return w.programDir() + QStringLiteral("/Themes");
+    return w.programFolder(ProgramFolder::Themes);
 }
 
 ThemeTools *toolsOf(const frmMainText &w)

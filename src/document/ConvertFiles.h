@@ -7,7 +7,7 @@
 class QTextStream;
 
 // FORMAT is rtf, txt or pdf. A PDF is printed with the page setup of the
-// Configuration.ini in programDir's Configuration folder (or the defaults), "&f"
+// Configuration.ini of the program in programDir (or the defaults), "&f"
 // giving the input file's name.
 // Returns the process exit code: 0 when every file converted, 1 when any failed,
 // 2 for a bad command line. Messages go to err.

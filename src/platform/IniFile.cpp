@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -177,8 +178,9 @@ bool validKey(const QString &k)
 
 } // namespace
 
-IniFile::IniFile(QString path)
+IniFile::IniFile(QString path, Folder folder)
     : m_path(std::move(path))
+    , m_folder(folder)
 {
 }
 
@@ -244,6 +246,9 @@ bool IniFile::write(const QString &section, const QString &key, const QString &v
     out += file.lines.join('\n');
     if (file.endsWithNewline)
         out += '\n';
+
+    if (m_folder == Folder::MadeOnWrite && !QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return false;
 
     // QSaveFile writes beside the target and renames it into place on commit, so a
     // crash leaves either the old file or the new one. It refuses a read-only target.

@@ -21,7 +21,11 @@ public:
     // and are never rewritten.
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
-    explicit IniFile(QString path);
+    // A settings file in the user's own folder may make its folder; one beside
+    // the program never does (a missing folder there means nothing is stored).
+    enum class Folder { MustExist, MadeOnWrite };
+
+    explicit IniFile(QString path, Folder folder = Folder::MustExist);
 
     const QString &path() const { return m_path; }
 
@@ -34,11 +38,12 @@ public:
 
     // Replaces the value of (section, key), creating what is missing. The file is
     // written to a temporary file in the same folder and renamed over the old one.
-    // Returns false when nothing was written: a missing folder, a file or folder
+    // Returns false when nothing was written: a missing folder (unless MadeOnWrite), a file or folder
     // that cannot be written, an oversized file, or a name or value that cannot
     // be stored on one line (line breaks, NUL, "=" or "]" in names, empty names).
     bool write(const QString &section, const QString &key, const QString &value);
 
 private:
     QString m_path;
+    Folder m_folder = Folder::MustExist;
 };

@@ -117,7 +117,11 @@ public:
     int RightMargin() const { return m_rightMargin; }
     void setRightMargin(int twips);                // 0 wraps at the window
     bool DataChanged() const { return m_dataChanged; }
-    void setDataChanged(bool on) { m_dataChanged = on; }
+    void setDataChanged(bool on)
+    {
+        m_dataChanged = on;
+        emit DataChangedSet(on);
+    }
     bool autoUrlDetect() const { return m_autoUrlDetect; }
     void setAutoUrlDetect(bool on) { m_autoUrlDetect = on; }
 
@@ -155,6 +159,7 @@ public:
 
 signals:
     void Change();
+    void DataChangedSet(bool on);          // a caller set the modified flag (a load or save is done)
     void SelChange();
     // Set keyCode to 0 to swallow the key.
     void KeyDown(int &keyCode, Qt::KeyboardModifiers shift);

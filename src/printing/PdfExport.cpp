@@ -1,6 +1,7 @@
 #include "printing/PdfExport.h"
 
 #include "platform/IniFile.h"
+#include "platform/ProgramPaths.h"
 #include "printing/modPrinter.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ namespace pdfexport {
 ModIniSettings::PrintOptions pageSetupBeside(const QString &programDir)
 {
     ModIniSettings::PrintOptions setup;
-    const QString file = ModIniSettings::configurationFile(programDir);
+    const QString file = configurationFile(ProgramRoots{programDir, {}, {}});
     if (QFileInfo::exists(file)) {
         const IniFile ini(file);
         ModIniSettings::ReadPrintOptions(ini, setup);

@@ -12,7 +12,7 @@ class QTextDocument;
 namespace pdfexport {
 
 // The page setup the command line prints with: the "Print Options" of the
-// Configuration.ini in programDir's Configuration folder, or the defaults.
+// Configuration.ini of the program in programDir (configurationFile() says where), or the defaults.
 ModIniSettings::PrintOptions pageSetupBeside(const QString &programDir);
 
 // Prints doc (laid out in place: it is the job's own) to target. The file is written

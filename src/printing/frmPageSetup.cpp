@@ -307,7 +307,7 @@ bool frmPageSetup::applyChecked()
         return false;
     }
     ApplyPageSetup();
-    IniFile ini(m_w.configurationFile());
+    IniFile ini = m_w.configurationIni();
     if (!ModIniSettings::WritePrintOptions(ini, m_w.PageSetup))
         m_w.dialogs().message(this,
                               QStringLiteral("The page setup is in use but could not be saved to ")

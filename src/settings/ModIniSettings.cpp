@@ -4,7 +4,6 @@
 #include "settings/NumberText.h"
 
 #include <QColor>
-#include <QDir>
 #include <QPalette>
 
 #include <cmath>
@@ -68,11 +67,6 @@ bool writeGeometry(IniFile &ini, const QString &key, double value)
 }
 
 } // namespace
-
-QString configurationFile(const QString &programDir)
-{
-    return QDir(programDir).filePath(QStringLiteral("Configuration/Configuration.ini"));
-}
 
 std::optional<QString> readConfigValue(const IniFile &ini, const QString &section, const QString &key)
 {

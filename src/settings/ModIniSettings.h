@@ -23,9 +23,6 @@ inline const QString OptionsSection = QStringLiteral("Options");
 inline const QString PrintOptionsSection = QStringLiteral("Print Options");
 inline const QString NotUsed = QStringLiteral("Not Used");
 
-// <programDir>/Configuration/Configuration.ini. The program never creates the folder.
-QString configurationFile(const QString &programDir);
-
 // One key by the common reading rule; nothing when it is absent or must be ignored.
 std::optional<QString> readConfigValue(const IniFile &ini, const QString &section, const QString &key);
 

@@ -1,5 +1,6 @@
 #include "settings/UserSettings.h"
 
+#include "platform/ProgramPaths.h"
 #include "settings/NumberText.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <cmath>
@@ -32,7 +32,7 @@ UserSettings::UserSettings(QString rootDir, QString executableName)
     , m_exe(std::move(executableName))
 {
     if (m_root.isEmpty())
-        m_root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        m_root = programFolder(ProgramFolder::UserSettings, ProgramRoots{});
     if (m_exe.isEmpty())
         m_exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     if (m_exe.isEmpty())

@@ -14,9 +14,9 @@ MidiAPI::~MidiAPI()
     RemoveMusicHook();
 }
 
-QString MidiAPI::musicFile(const QString &programDir)
+QString MidiAPI::musicFile(const QString &musicFolder)
 {
-    return programDir + QStringLiteral("/Music/Music.mid");
+    return musicFolder + QStringLiteral("/Music.mid");
 }
 
 void MidiAPI::CloseMusic()
@@ -51,10 +51,10 @@ void MidiAPI::InstallMusicHook()
                      [this](int number) { onCompleted(number); });
 }
 
-void MidiAPI::StartMusic(const QString &programDir, QObject *window)
+void MidiAPI::StartMusic(const QString &musicFolder, QObject *window)
 {
     callbackWindow = window;
-    musicPath = musicFile(programDir);
+    musicPath = musicFile(musicFolder);
     repeat = true;
     from = 0;
     to = 0;

@@ -50,12 +50,12 @@ public:
     void PlayMusic();
     void InstallMusicHook();
 
-    // Music on: program folder + "/Music/Music.mid" from its beginning, in a loop.
-    void StartMusic(const QString &programDir, QObject *window);
+    // Music on: "Music.mid" in the music folder (programFolder(ProgramFolder::Music)) from its beginning, in a loop.
+    void StartMusic(const QString &musicFolder, QObject *window);
     // Music off.
     void StopMusic();
 
-    static QString musicFile(const QString &programDir);
+    static QString musicFile(const QString &musicFolder);
 
     // The number of the latest start; reports of earlier ones are dropped.
     int startNumber() const { return m_number; }

@@ -45,14 +45,14 @@ void ToggleMusic(frmMainText &w)
     QAction *a = w.action(QStringLiteral("mnuPlay2"));
     if (!a || !w.soundTools) return;
     // Whatever becomes of the music, the mark and the caption say what the user chose.
-    if (a->isChecked()) w.soundTools->midi().StartMusic(w.programDir(), &w);
+    if (a->isChecked()) w.soundTools->midi().StartMusic(w.programFolder(ProgramFolder::Music), &w);
     else w.soundTools->midi().StopMusic();
     a->setText(menu::actionText(menu::musicCaption(a->isChecked())));
 }
 
 void StartMusicAtStartup(frmMainText &w)
 {
-    if (w.switchOn(QStringLiteral("mnuPlay2")) && w.soundTools) w.soundTools->midi().StartMusic(w.programDir(), &w);
+    if (w.switchOn(QStringLiteral("mnuPlay2")) && w.soundTools) w.soundTools->midi().StartMusic(w.programFolder(ProgramFolder::Music), &w);
 }
 
 void connectSoundCommands(frmMainText &w)

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh main window in a folder of its own: program folder with Configuration/
 // and the shipped Themes/ (as the build lays them out beside the test), per-user
-// settings beside it, dialogs answered from a script, no tray unless a test wants one.
+// settings and data (recovery copies) beside it, dialogs answered from a script, no tray unless a test wants one.
 
 #include "app/frmMainText.h"
 #include "FakeSound.h"
@@ -59,6 +59,7 @@ struct TestWindow {
         env.dialogs = &dialogs;
         env.printers = &printers;
         env.userSettingsDir = dir->filePath(QStringLiteral("user"));
+        env.userDataDir = dir->filePath(QStringLiteral("data"));
         env.typingSound = &sounds;
         env.music = &music;
         env.spellDialog = spellDialog;

@@ -1,5 +1,6 @@
 #include "document/ConvertFiles.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramPaths.h"
 #include "settings/ModIniSettings.h"
 
 #include "../common/Files.h"
@@ -83,7 +84,7 @@ void TestConvertPdf::pageSetupFromConfiguration()
     setup.PrintOrientation = 2;
     setup.PrintHeader = QStringLiteral("&f&r");
     setup.PrintFooter = QStringLiteral("Page&p&c");
-    IniFile ini(ModIniSettings::configurationFile(program.path()));
+    IniFile ini(configurationFile(ProgramRoots{program.path(), {}, {}}));
     QVERIFY(ModIniSettings::WritePrintOptions(ini, setup));
     QTemporaryDir docs;
     testfiles::write(docs.filePath(QStringLiteral("memo.txt")), "Hello\n");

@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "platform/ProgramPaths.h"
 #include "../common/Files.h"
 #include "settings/ModIniSettings.h"
 #include "settings/NumberText.h"
@@ -43,7 +44,7 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_path = configurationFile(m_dir.path());
+        m_path = configurationFile(ProgramRoots{m_dir.path(), {}, {}});
         QDir(m_dir.path()).mkpath("Configuration");
         QFile::remove(m_path);
     }
@@ -146,11 +147,6 @@ private slots:
     }
 
     // --- Options ----------------------------------------------------------------
-
-    void configurationFilePath()
-    {
-        QCOMPARE(configurationFile("/opt/quillet"), QString("/opt/quillet/Configuration/Configuration.ini"));
-    }
 
     void noFileKeepsDefaults()
     {
@@ -341,7 +337,7 @@ private slots:
     void missingFolderStoresNothing()
     {
         const QString folder = m_dir.filePath("elsewhere");
-        IniFile ini(configurationFile(folder));
+        IniFile ini(configurationFile(ProgramRoots{folder, {}, {}}));
         QVERIFY(!WriteOptions(ini, Options(), WindowState::Normal));
         QVERIFY(!WritePrintOptions(ini, PrintOptions()));
         QVERIFY(!QFileInfo::exists(folder));

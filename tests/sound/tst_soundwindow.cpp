@@ -377,7 +377,7 @@ void TestSoundWindow::musicState()
         else if (s == QLatin1String("failed")) music.reportFailed();
         else QFAIL(qPrintable(s));
     }
-    calls.replaceInStrings(QStringLiteral(" P"), QLatin1Char(' ') + MidiAPI::musicFile(m_env->dir->path()));
+    calls.replaceInStrings(QStringLiteral(" P"), QLatin1Char(' ') + MidiAPI::musicFile(programFolder(ProgramFolder::Music, {m_env->dir->path(), {}, {}})));
     QCOMPARE(music.take(), calls);
     QCOMPARE(item->isChecked(), mark);
     QCOMPARE(item->text(), mark ? kMusicOn : kMusicOff);
