@@ -27,13 +27,11 @@ const QString Question = QStringLiteral("Quillet did not close properly. Recover
 const QString ChildFlag = QStringLiteral("--recovery-child");
 const QDateTime ChildClock(QDate(2030, 5, 6), QTime(7, 8));
 
-// The fakes of tw (no sound, scripted dialogs) with folders under root, shared by
-// the test and its child processes.
+// The window of tw (its program folder, no sound, scripted dialogs) with the
+// recovery copies under root, shared by the test and its child processes.
 frmMainText::Environment environment(const QString &root, TestWindow &tw)
 {
-    QDir(root).mkpath(QStringLiteral("program/Configuration"));
     frmMainText::Environment env = tw.environment();
-    env.programDir = root + QStringLiteral("/program");
     env.userSettingsDir = root + QStringLiteral("/config");
     env.userDataDir = root + QStringLiteral("/data");
     env.recovery.idleMs = 100;
