@@ -18,6 +18,8 @@
 #include "editing/CaseChange.h"
 #include "editing/DocumentStatistics.h"
 #include "editing/FormatBar.h"
+#include "editing/Hyperlinks.h"
+#include "help/HelpCommands.h"
 #include "editing/frmColorPick.h"
 #include "editing/frmParagraph.h"
 #include "insertion/InsertionCommands.h"
@@ -30,6 +32,7 @@
 #include "spelling/SpellingCommands.h"
 #include "settings/NumberText.h"
 #include "platform/RichTextBox.h"
+#include "platform/UrlLauncher.h"
 #include "platform/UserDialogs.h"
 #include "ruler/RulerBar.h"
 
@@ -37,6 +40,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -60,6 +64,7 @@ QString commandLinePath(const QString &commandLine)
 frmMainText::frmMainText(const Environment &env, QWidget *parent)
     : QMainWindow(parent)
     , m_env(env)
+    , m_ownLauncher(std::make_unique<UrlLauncher>(::programFolder(ProgramFolder::Manuals, programRoots())))
     , m_user(::programFolder(ProgramFolder::UserSettings, programRoots()))
 {
     if (!m_env.printers) m_ownPrinters = std::make_unique<CupsPrinters>();
@@ -67,6 +72,8 @@ frmMainText::frmMainText(const Environment &env, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("frmMainText"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillet.svg")));
+    if (m_env.launcher && m_env.launcher->manualsDir().isEmpty())
+        m_env.launcher->setManualsDir(::programFolder(ProgramFolder::Manuals, programRoots()));
     m_menus = buildMenus(menuBar(), this);
     buildControls();
     connectCommands();
@@ -90,6 +97,11 @@ bool frmMainText::switchOn(const QString &menuItem) const
 {
     const QAction *a = action(menuItem);
     return a && a->isChecked();
+}
+
+UrlLauncher &frmMainText::launcher() const
+{
+    return m_env.launcher ? *m_env.launcher : *m_ownLauncher;
 }
 
 // ---------------------------------------------------------------- controls
@@ -137,6 +149,7 @@ void frmMainText::connectCommands()
     spelling::connectSpellingCommands(*this);
     connectPrintPreviewCommands(*this);
     connectFileCommands(*this);
+    connectHelpCommands(*this);
 
     connectSoundCommands(*this);
     connectThemeCommands(*this);
@@ -179,15 +192,7 @@ void frmMainText::connectCommands()
     // F5 opens the Date and Time dialog once per press, however long the key is held.
     if (QAction *a = action(QStringLiteral("xxxmnuTimeDate"))) a->setAutoRepeat(false);
     connect(Text1, &RichTextBox::KeyUp, this, [this] { if (StatusBarShown) ShowCaretPosition(); });
-    connect(Text1, &RichTextBox::MouseUp, this, [this](Qt::MouseButton button) {
-        if (StatusBarShown) ShowCaretPosition();
-        if (button == Qt::RightButton) {
-            PlayTypingSound(103);
-            return; // the Edit pop-up follows the sound
-        }
-        // A link opened by the click comes before the sound and leaves it out.
-        if (button == Qt::LeftButton || button == Qt::MiddleButton) PlayTypingSound(103);
-    });
+    hyperlinks::connectHyperlinks(*this);
     connect(Text1, &RichTextBox::GotFocus, this, &frmMainText::RepaintBars);
 
     // A pick in the lists applies to the selection; typing a name alone does not.

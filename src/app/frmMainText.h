@@ -33,6 +33,7 @@ class Printers;
 class CurrentPrinter;
 class SpellDialogDriver;
 class WSpell;
+class UrlLauncher;
 class frmSplash;
 class MusicBackend;
 class SoundTools;
@@ -70,6 +71,7 @@ public:
         QString busAddress;             // D-Bus for File Properties; empty = the session bus
         QString userDataDir;            // recovery copies; empty = the user's data folder
         RecoverySeams recovery;         // pauses, clock and new windows of the recovery copies
+        UrlLauncher *launcher = nullptr; // web pages, mail and manuals; null = the desktop's (not owned)
     };
 
     explicit frmMainText(const Environment &env, QWidget *parent = nullptr);
@@ -130,6 +132,7 @@ public:
     const MenuRegistry &menus() const { return m_menus; }
     QAction *action(const QString &name) const { return m_menus.action(name); }
     bool switchOn(const QString &menuItem) const;
+    UrlLauncher &launcher() const;
 
     // ---- shared operations ----
     void SetTitle();                       // title rule for CurrentFileName
@@ -187,6 +190,7 @@ private:
     Environment m_env;
     std::unique_ptr<Printers> m_ownPrinters;
     std::unique_ptr<CurrentPrinter> m_printer;
+    std::unique_ptr<UrlLauncher> m_ownLauncher;
     QWidget *m_client = nullptr;           // holds the bars and the document, stacked by doLayout()
     bool m_clipboardPasteable = false;
     status::KeyIndicators m_indicators;

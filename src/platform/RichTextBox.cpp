@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "platform/RichTextBoxSummary.h"
+#include "platform/TextDecorations.h"
 
 struct RichTextBox::CharSummary {
     unsigned computed = 0; // the fields read so far
@@ -78,6 +79,35 @@ void RichTextBox::setOverlay(int layer, const QList<QTextEdit::ExtraSelection> &
     QList<QTextEdit::ExtraSelection> all;
     for (const auto &list : std::as_const(m_overlays)) all += list;
     setExtraSelections(all);
+}
+
+TextDecorations *RichTextBox::textLooks()
+{
+    if (!m_looks) {
+        m_looks = new TextDecorations(this);
+        m_looks->attach(document());
+    }
+    return m_looks;
+}
+
+void RichTextBox::setAutoUrlDetect(bool on)
+{
+    m_autoUrlDetect = on;
+    if (!on && m_linkLook < 0) return;
+    if (m_linkLook < 0) {
+        m_linkLook = textLooks()->addProvider([this](const QTextBlock &, const QString &text,
+                                                       QList<QTextLayout::FormatRange> &out) {
+            const QList<TextRun> runs = linkRunsIn(text);
+            if (runs.isEmpty()) return;
+            QTextCharFormat look;
+            look.setForeground(palette().color(QPalette::Link));
+            look.setFontUnderline(true);
+            look.setProperty(kLinkLookProperty, true);
+            for (const TextRun &r : runs) out.append({r.start, r.length, look});
+        });
+        return;
+    }
+    m_looks->setProviderEnabled(m_linkLook, on);
 }
 
 double RichTextBox::twipsPerPixel() { return rtf::twipsPerPixel(); }
@@ -425,10 +455,13 @@ void RichTextBox::setText(const QString &text)
 void RichTextBox::loadDocument(const std::function<void()> &fill)
 {
     QTextDocument *doc = document();
+    // A whole new content is decorated once, after it is in, not insertion by insertion.
+    if (m_looks) m_looks->detach();
     doc->setUndoRedoEnabled(false);
     doc->clear();
     fill();
     m_lines->reset();
+    if (m_looks) m_looks->attach(doc);
     doc->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::Start);
     invalidateSummaries();

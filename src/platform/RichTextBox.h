@@ -22,6 +22,7 @@
 class QTextBlock;
 class QTextBlockFormat;
 class LineIndex;
+class TextDecorations;
 
 // One tab stop as the ruler and the Tabs dialog move it: a position with the
 // stop's own alignment and leader.
@@ -123,10 +124,13 @@ public:
         emit DataChangedSet(on);
     }
     bool autoUrlDetect() const { return m_autoUrlDetect; }
-    void setAutoUrlDetect(bool on) { m_autoUrlDetect = on; }
+    // Web and mail addresses shown as links (the look only; the text is untouched).
+    void setAutoUrlDetect(bool on);
+    // Looks kept in the paragraphs' layouts (the link look); made on first use.
+    TextDecorations *textLooks();
 
     // Looks drawn over the text that never reach the document, its undo, the clipboard
-    // or print (spelling underlines, the link look): each layer keeps its own list and
+    // or print (spelling underlines): each layer keeps its own list and
     // the control draws them all, later layers over earlier ones.
     void setOverlay(int layer, const QList<QTextEdit::ExtraSelection> &looks);
     QList<QTextEdit::ExtraSelection> overlay(int layer) const { return m_overlays.value(layer); }
@@ -208,6 +212,8 @@ private:
     int m_rightMargin = 0;
     bool m_dataChanged = false;
     bool m_autoUrlDetect = false;
+    TextDecorations *m_looks = nullptr;
+    int m_linkLook = -1;                   // the link look's provider
     mutable std::unique_ptr<CharSummary> m_char;
     mutable std::unique_ptr<BlockSummary> m_block;
     std::unique_ptr<LineIndex> m_lines;

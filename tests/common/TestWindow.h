@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 struct TestWindow {
@@ -27,6 +28,7 @@ struct TestWindow {
     QStringList spellFolders;                   // empty = the system's dictionaries
     int wordConversionTimeLimitMs = 0;  // 0 = the program's own limit
     QString busAddress;                 // empty = the session bus
+    UrlLauncher *launcher = nullptr;          // null = the desktop's
 
     bool trayAvailable = false;
 
@@ -67,6 +69,7 @@ struct TestWindow {
         env.systemTrayAvailable = [this] { return trayAvailable; };
         env.wordConversionTimeLimitMs = wordConversionTimeLimitMs;
         env.busAddress = busAddress;
+        env.launcher = launcher;
         return env;
     }
 
