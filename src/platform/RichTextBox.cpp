@@ -68,7 +68,12 @@ RichTextBox::RichTextBox(QWidget *parent)
     applyWrap();
 }
 
-RichTextBox::~RichTextBox() = default;
+RichTextBox::~RichTextBox()
+{
+    // The looks leave before this control's handlers do: removing them touches the document.
+    disconnect(document(), nullptr, this, nullptr);
+    delete m_decorations;
+}
 
 void RichTextBox::setOverlay(int layer, const QList<QTextEdit::ExtraSelection> &looks)
 {

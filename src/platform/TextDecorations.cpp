@@ -3,8 +3,9 @@
 #include <QTextDocument>
 
 TextDecorations::TextDecorations(QObject *parent)
-    : QSyntaxHighlighter(parent)
+    : QSyntaxHighlighter(static_cast<QObject *>(nullptr)) // a QTextEdit parent would attach at once
 {
+    setParent(parent);
 }
 
 int TextDecorations::addProvider(const Provider &provider)
@@ -26,15 +27,32 @@ bool TextDecorations::providerEnabled(int id) const
     return id >= 0 && id < int(m_providers.size()) && m_providers[size_t(id)].enabled;
 }
 
+// Detaching only stops following changes: Qt's own detach clears every paragraph's
+// looks in an edit block, which reports a change of the whole text.
 void TextDecorations::detach()
 {
-    setDocument(nullptr);
+    if (!document() || m_detached) return;
+    disconnect(document(), SIGNAL(contentsChange(int,int,int)), this, SLOT(_q_reformatBlocks(int,int,int)));
+    m_detached = true;
 }
 
 void TextDecorations::attach(QTextDocument *doc)
 {
-    // Qt decorates the whole document once the event loop runs again.
-    setDocument(doc);
+    if (m_detached && doc == document()) {
+        connect(doc, SIGNAL(contentsChange(int,int,int)), this, SLOT(_q_reformatBlocks(int,int,int)));
+        m_detached = false;
+    } else if (doc != document()) {
+        setDocument(doc);
+        return; // Qt decorates the whole document once the event loop runs again
+    }
+    // The new content, once, after it is all in.
+    if (!m_refreshQueued) {
+        m_refreshQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_refreshQueued = false;
+            if (!m_detached && document()) rehighlight();
+        }, Qt::QueuedConnection);
+    }
 }
 
 void TextDecorations::highlightBlock(const QString &text)

@@ -45,6 +45,8 @@ private:
     };
     std::vector<Entry> m_providers;
     QList<QTextLayout::FormatRange> m_scratch;
+    bool m_detached = false;
+    bool m_refreshQueued = false;
 };
 
 // Where the link look goes in one paragraph: runs that start "http://",
