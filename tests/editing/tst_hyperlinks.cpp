@@ -6,6 +6,7 @@
 #include "platform/RichTextBox.h"
 #include "platform/TextDecorations.h"
 
+#include "../common/Files.h"
 #include "../common/RecordingLauncher.h"
 #include "../common/TestWindow.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -38,6 +40,7 @@ private slots:
     void pointerShowsAHandOverLinks();
     void contextMenuKeysPopUpTheEditMenu();
     void launcherRefusesWhatItMustNotOpen();
+    void desktopReceivesTheAddresses();
 
 private:
     struct Popup {
@@ -394,6 +397,55 @@ void TestHyperlinks::launcherRefusesWhatItMustNotOpen()
     QVERIFY(!l.open(QUrl(QStringLiteral("http://"))));
     QVERIFY(!l.open(QUrl(QStringLiteral("javascript:alert(1)"))));
     QCOMPARE(l.opened.size(), 3);
+}
+
+// End to end through xdg-open: a desktop entry for web and mail addresses in a
+// temporary data folder records what it is given. Needs a real X display
+// (scripts/check-desktop-links.sh runs it under Xvfb); other platforms have no
+// desktop to hand addresses to.
+void TestHyperlinks::desktopReceivesTheAddresses()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display: run scripts/check-desktop-links.sh");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()) QSKIP("xdg-open is not installed");
+    cleanup();
+    QTemporaryDir xdg;
+    const QString record = xdg.filePath(QStringLiteral("received.txt"));
+    const QString handler = xdg.filePath(QStringLiteral("record-url"));
+    QDir(xdg.path()).mkpath(QStringLiteral("data/applications"));
+    QDir(xdg.path()).mkpath(QStringLiteral("config"));
+    auto write = [](const QString &path, const QByteArray &data) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write(handler, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record.toLocal8Bit() + "'\n");
+    QFile::setPermissions(handler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    write(xdg.filePath(QStringLiteral("data/applications/record-url.desktop")),
+          "[Desktop Entry]\nType=Application\nName=Record URL\nExec=" + handler.toLocal8Bit()
+              + " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n");
+    write(xdg.filePath(QStringLiteral("config/mimeapps.list")),
+          "[Default Applications]\nx-scheme-handler/http=record-url.desktop\n"
+          "x-scheme-handler/https=record-url.desktop\nx-scheme-handler/mailto=record-url.desktop\n");
+    qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")).toLocal8Bit());
+    for (const char *var : {"BROWSER", "DEFAULT_BROWSER", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                            "GNOME_DESKTOP_SESSION_ID"})
+        qunsetenv(var);
+
+    m_env = std::make_unique<TestWindow>();   // the desktop's own launcher this time
+    m_w = m_env->make();
+    m_w->resize(900, 600);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    const QString text = QStringLiteral("Visit www.Example.com or write to Someone@Example.com today");
+    m_w->Text1->setText(text);
+    QCoreApplication::processEvents();
+    clickAndWatch(pointOf(text.indexOf(QLatin1String("Example.com")), false), Qt::LeftButton, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(testfiles::read(record)), QStringLiteral("http://www.example.com\n"), 15000);
+    clickAndWatch(pointOf(text.indexOf(QLatin1String("Someone")), false), Qt::LeftButton, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(testfiles::read(record)),
+                              QStringLiteral("http://www.example.com\nmailto:someone@example.com\n"), 15000);
 }
 
 QTEST_MAIN(TestHyperlinks)

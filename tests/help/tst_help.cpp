@@ -7,6 +7,8 @@
 #include "help/frmClipboard.h"
 #include "platform/IniFile.h"
 #include "platform/RichTextBox.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include "../common/Files.h"
 #include "../common/RecordingLauncher.h"
@@ -18,6 +20,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -53,6 +59,8 @@ private slots:
     void aboutMemoryText();
     void calculator();
     void clipboardViewer();
+    void shippedManuals();
+    void pdfManual();
 
 private:
     std::unique_ptr<frmMainText> make();
@@ -488,6 +496,63 @@ void TestHelp::clipboardViewer()
     // Live: a copy in the program shows at once.
     QGuiApplication::clipboard()->setText(QStringLiteral("copied now"));
     QTRY_COMPARE(viewer->viewText(), QStringLiteral("copied now"));
+}
+
+// The manuals the build lays out beside the program.
+static QString shipped(const QString &name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Manuals/") + name);
+}
+
+void TestHelp::shippedManuals()
+{
+    const QByteArray rtfData = testfiles::read(shipped(QStringLiteral("Manual.rtf")));
+    QVERIFY(!rtfData.isEmpty());
+    QTextDocument doc;
+    QVERIFY(rtf::readDocument(rtfData, &doc).ok);
+    // Read without loss: writing it back gives the same file.
+    QCOMPARE(rtf::writeDocument(&doc), rtfData);
+    const QString text = doc.toPlainText();
+    for (const char *heading : {"The Menus", "The Toolbar", "Checking Your Spelling", "Web and Mail Addresses",
+                                "Printing", "Settings and Where They Live", "Converting Files Without the Window",
+                                "Keyboard Shortcuts", "Messages You May Meet", "--convert-to", "&p", "[Web Addresses]"})
+        QVERIFY2(text.contains(QLatin1String(heading)), heading);
+    int tables = 0, listItems = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (b.textList()) ++listItems;
+        QTextCursor c(b);
+        if (c.currentTable() && c.currentTable()->firstPosition() == b.position()) ++tables;
+    }
+    QVERIFY(tables >= 3);
+    QVERIFY(listItems >= 50);
+
+    const QByteArray html = testfiles::read(shipped(QStringLiteral("Spell Checker.html")));
+    QVERIFY(html.contains("userdic.txt"));
+    QVERIFY(html.contains("hunspell-de-de"));
+    // One self-contained page: nothing to run, nothing fetched.
+    for (const char *outside : {"<script", "<link", "src=", "url(", "@import", "<iframe", "<object"})
+        QVERIFY2(!html.toLower().contains(outside), outside);
+}
+
+void TestHelp::pdfManual()
+{
+    const QString pdf = shipped(QStringLiteral("User Manual.pdf"));
+    QVERIFY(QFile::exists(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    QVERIFY(info.waitForFinished(60000));
+    QCOMPARE(info.exitCode(), 0);
+    const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(meta);
+    QVERIFY(pages.hasMatch());
+    QVERIFY(pages.captured(1).toInt() >= 5);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *heading : {"Keswin's Quillet! User Manual", "The Window at a Glance", "Keyboard Shortcuts",
+                                "Messages You May Meet"})
+        QVERIFY2(words.contains(QLatin1String(heading)), heading);
 }
 
 QTEST_MAIN(TestHelp)
