@@ -612,14 +612,7 @@ void frmMainText::toggleAttribute(int which)
 
 void frmMainText::popupAtPointer(const QString &menuName)
 {
-    if (QMenu *m = m_menus.menu(menuName)) {
-        // Over a misspelled word the Edit pop-up offers its corrections first.
-        const QList<QAction *> extra = menuName == QLatin1String("xxxmnuEdit")
-            ? spelling::addSuggestionItems(*this, *m, Text1->viewport()->mapFromGlobal(QCursor::pos()))
-            : QList<QAction *>();
-        m->exec(QCursor::pos());
-        qDeleteAll(extra);
-    }
+    if (QMenu *m = m_menus.menu(menuName)) m->exec(QCursor::pos());
     RepaintBars();
     Text1->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "platform/RichTextBox.h"
 #include "platform/TextDecorations.h"
 #include "platform/UrlLauncher.h"
+#include "spelling/SpellingCommands.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -235,9 +236,10 @@ void popupEditMenu(frmMainText &w, const QPoint &at)
 {
     QMenu *edit = w.menus().menu(QStringLiteral("xxxmnuEdit"));
     if (!edit) return;
-    // Entries that belong to the word under the pointer (spelling suggestions)
-    // go in front of the Edit menu's own items here.
+    // Over a misspelled word the corrections come first; they go when the menu closes.
+    const QList<QAction *> extra = spelling::addSuggestionItems(w, *edit, w.Text1->viewport()->mapFromGlobal(at));
     edit->exec(at);
+    qDeleteAll(extra);
     w.RepaintBars();
     w.Text1->setFocus();
 }

@@ -72,7 +72,7 @@ RichTextBox::~RichTextBox()
 {
     // The looks leave before this control's handlers do: removing them touches the document.
     disconnect(document(), nullptr, this, nullptr);
-    delete m_decorations;
+    delete m_looks;
 }
 
 void RichTextBox::setOverlay(int layer, const QList<QTextEdit::ExtraSelection> &looks)

@@ -5,6 +5,8 @@
 #include "editing/Hyperlinks.h"
 #include "platform/RichTextBox.h"
 #include "platform/TextDecorations.h"
+#include "platform/WSpell.h"
+#include "spelling/SpellUnderline.h"
 
 #include "../common/Files.h"
 #include "../common/RecordingLauncher.h"
@@ -41,11 +43,13 @@ private slots:
     void contextMenuKeysPopUpTheEditMenu();
     void launcherRefusesWhatItMustNotOpen();
     void desktopReceivesTheAddresses();
+    void linksAndMisspellingsShareTheDocument();
 
 private:
     struct Popup {
         bool shown = false;
         QString firstItem;
+        QStringList items;
     };
     void setDocument(const QString &text);
     QPoint pointOf(int qtPos, bool rightHalf) const;
@@ -113,10 +117,8 @@ TestHyperlinks::Popup TestHyperlinks::clickAndWatch(const QPoint &p, Qt::MouseBu
         if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             seen.shown = true;
             for (QAction *a : m->actions())
-                if (!a->isSeparator()) {
-                    seen.firstItem = a->text();
-                    break;
-                }
+                if (!a->isSeparator()) seen.items << a->text();
+            seen.firstItem = seen.items.value(0);
             m->close();
         }
     });
@@ -446,6 +448,44 @@ void TestHyperlinks::desktopReceivesTheAddresses()
     clickAndWatch(pointOf(text.indexOf(QLatin1String("Someone")), false), Qt::LeftButton, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(testfiles::read(record)),
                               QStringLiteral("http://www.example.com\nmailto:someone@example.com\n"), 15000);
+}
+
+// The link look and the misspelling underline show together, and a right click
+// on an underlined word puts its corrections above the Edit menu's items.
+void TestHyperlinks::linksAndMisspellingsShareTheDocument()
+{
+    cleanup();
+    m_env = std::make_unique<TestWindow>();
+    m_launcher = std::make_unique<RecordingLauncher>();
+    m_env->launcher = m_launcher.get();
+    m_env->spellFolders = {QStringLiteral(QUILLET_TEST_DATA "/spelling")};
+    m_w = m_env->make();
+    m_w->resize(900, 600);
+    m_w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    m_w->WSpell1->setLanguage(QStringLiteral("xx_XX"));
+    const QString text = QStringLiteral("the caat sat on www.example.org");
+    setDocument(text);
+    auto *underline = m_w->findChild<SpellUnderline *>();
+    QVERIFY(underline);
+    underline->refreshNow();
+    QCOMPARE(underline->underlined(), (QList<std::pair<int, int>>{{4, 4}}));
+    bool link = false;
+    for (const auto &r : m_w->Text1->document()->firstBlock().layout()->formats())
+        link |= r.format.hasProperty(kLinkLookProperty) && text.mid(r.start, r.length) == QLatin1String("www.example.org");
+    QVERIFY(link);
+
+    const Popup seen = clickAndWatch(pointOf(5, false), Qt::RightButton, Qt::NoModifier);
+    QVERIFY(seen.shown);
+    QVERIFY(seen.items.contains(QStringLiteral("Ignore All")));
+    QVERIFY(seen.items.indexOf(QStringLiteral("Ignore All")) < seen.items.indexOf(m_w->action(QStringLiteral("xxxmnuUndo"))->text()));
+    // Gone again after the menu closed: elsewhere the pop-up is exactly the Edit menu.
+    const Popup plain = clickAndWatch(pointOf(1, false), Qt::RightButton, Qt::NoModifier);
+    QCOMPARE(plain.firstItem, m_w->action(QStringLiteral("xxxmnuUndo"))->text());
+    // A Ctrl+click on the link still opens it.
+    clickAndWatch(pointOf(text.indexOf(QLatin1String("example")), false), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(m_launcher->opened, QList<QUrl>{QUrl(QStringLiteral("http://www.example.org"))});
+    QCOMPARE(m_w->Text1->Text(), text);
 }
 
 QTEST_MAIN(TestHyperlinks)
