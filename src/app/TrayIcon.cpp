@@ -1,4 +1,5 @@
 #include "app/TrayIcon.h"
+#include "help/HelpCommands.h"
 
 #include "app/frmMainText.h"
 
@@ -73,8 +74,7 @@ void RestoreFromTray(frmMainText &w)
 
 void AboutFromTray(frmMainText &w)
 {
-    w.PlayTypingSound(104); // only when mnuPlay is ticked
-    // frmAbout opens here, not modal, once the About window exists.
+    help::ShowAbout(w, false); // sound 104 first, when mnuPlay is ticked
 }
 
 void connectTrayCommands(frmMainText &w)

@@ -234,7 +234,6 @@ void connectHelpCommands(frmMainText &w)
     on(QStringLiteral("xxxmnuHelpWeb(4)"), [win] { OpenWebPage(*win, QStringLiteral("Web Site")); });
     on(QStringLiteral("xxxmnuHelpDonate(0)"), [win] { OpenWebPage(*win, QStringLiteral("Donate")); });
     on(QStringLiteral("xxxmnuHelpAbout(0)"), [win] { ShowAbout(*win, true); });
-    on(QStringLiteral("mnuAbout"), [win] { ShowAbout(*win, false); });
     for (int i = 0; i <= 3; ++i)
         on(QStringLiteral("mnuReferences(%1)").arg(i), [win, i] { LookUpReference(*win, i); });
     on(QStringLiteral("mnuCalc"), [win] { StartCalculator(*win); });
