@@ -48,7 +48,7 @@ fi
 
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUILLET_TESTS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-cmake --build build -j"$(nproc)" --target quillet txt runtime_layout icons
+cmake --build build -j"$(nproc)" --target quillet txt runtime_layout icons pdf_manual
 cmake --install build --prefix "$prefix"
 install -m 644 build/install_manifest.txt "$manifest"
 refresh_caches
