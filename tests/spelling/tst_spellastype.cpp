@@ -106,7 +106,9 @@ void TestSpellAsType::leavesNoTraceInTheDocument()
     f.w->Text1->selectAllText();
     QByteArray sel = f.w->Text1->SelRTF();
     QVERIFY(!sel.contains("\\ulwave"));
-    QCOMPARE(f.w->Text1->document()->begin().layout()->formats().size(), 0);
+    // The layout may carry the link look, never the underline.
+    for (const QTextLayout::FormatRange &r : f.w->Text1->document()->begin().layout()->formats())
+        QVERIFY(r.format.underlineStyle() != QTextCharFormat::SpellCheckUnderline);
 }
 
 void TestSpellAsType::ignoreAddAndSwitchRemoveUnderlines()
