@@ -389,13 +389,13 @@ void TestFileIO::fileType_data()
 
     QTest::newRow("a.RTF") << "a.RTF" << FileType::RichText;
     QTest::newRow("b.doc") << "b.doc" << FileType::WordDocument;
-    QTest::newRow("report.DoC") << "/home/u/report.DoC" << FileType::WordDocument;
+    QTest::newRow("report.DoC") << "letters/report.DoC" << FileType::WordDocument;
     QTest::newRow("c.txt") << "c.txt" << FileType::PlainText;
     QTest::newRow("rtf, the whole name") << "rtf" << FileType::RichText;
     QTest::newRow("letterrtf, no dot") << "letterrtf" << FileType::RichText;
     QTest::newRow("x.html") << "x.html" << FileType::PlainText;
     QTest::newRow("x.docx") << "x.docx" << FileType::WordDocument;
-    QTest::newRow("X.ODT") << "/home/u/X.ODT" << FileType::WordDocument;
+    QTest::newRow("X.ODT") << "letters/X.ODT" << FileType::WordDocument;
     QTest::newRow("docx without a dot") << "letterdocx" << FileType::PlainText;
     QTest::newRow("odt without a dot") << "letterodt" << FileType::PlainText;
     QTest::newRow("letterdoc, no dot") << "letterdoc" << FileType::WordDocument;
