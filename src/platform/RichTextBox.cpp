@@ -100,9 +100,9 @@ void RichTextBox::setAutoUrlDetect(bool on)
     m_autoUrlDetect = on;
     if (!on && m_linkLook < 0) return;
     if (m_linkLook < 0) {
-        m_linkLook = textLooks()->addProvider([this](const QTextBlock &, const QString &text,
+        m_linkLook = textLooks()->addProvider([this](QStringView text, int from, int to,
                                                        QList<QTextLayout::FormatRange> &out) {
-            const QList<TextRun> runs = linkRunsIn(text);
+            const QList<TextRun> runs = linkRunsIn(text, from, to);
             if (runs.isEmpty()) return;
             QTextCharFormat look;
             look.setForeground(palette().color(QPalette::Link));
