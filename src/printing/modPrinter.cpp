@@ -1,6 +1,7 @@
 #include "printing/modPrinter.h"
 
 #include "platform/FormatRange.h"
+#include "printing/FastCompression.h"
 #include "platform/UserDialogs.h"
 
 #include <QApplication>
@@ -265,6 +266,9 @@ PrintResult runJob(QPrinter &printer, richedit::RichTextFormatter &formatter, co
     const int length = formatter.textLength();
     const int total = std::max(1, formatter.pageCount());
 
+    // Qt's printers write PDF (a file, or the job CUPS is sent); the default level of
+    // its compression is the single largest cost of a long job.
+    const FastCompression fastCompression;
     QPainter painter;
     if (!painter.begin(&printer)) {
         formatter.formatRange(false, nullptr);
