@@ -59,9 +59,41 @@ void pinClasses(const PlainLook &p)
         QApplication::setPalette(it.value(), it.key().toLatin1().constData());
 }
 
+// Taking the application's style sheet off unpolishes the widgets one by one, in
+// no fixed order, while the sheet's style is still in place. A widget already done
+// is marked as styled by the sheet again when a later one's change makes it ask
+// that style something, and a widget so marked takes no palette or font from its
+// parent any more: the menu bar kept the plain grey instead of the window's colour
+// now and then. Clear such stale marks, then let every widget of those windows
+// resolve its palette and font again, parents first.
+void clearStaleStyleSheetMarks()
+{
+    if (QApplication::style()->inherits("QStyleSheetStyle")) return;
+    QWidgetList windows;
+    const QWidgetList all = QApplication::allWidgets();
+    for (QWidget *w : all) {
+        // A widget under its own sheet (or a parent's) has that sheet's style.
+        if (!w->testAttribute(Qt::WA_StyleSheet) || w->style()->inherits("QStyleSheetStyle")) continue;
+        w->setAttribute(Qt::WA_StyleSheet, false);
+        if (!windows.contains(w->window())) windows << w->window();
+    }
+    for (QWidget *window : std::as_const(windows)) {
+        QWidgetList tree{window};
+        tree += window->findChildren<QWidget *>(); // each parent before its children
+        for (QWidget *w : std::as_const(tree)) {
+            QEvent palette(QEvent::ApplicationPaletteChange);
+            QCoreApplication::sendEvent(w, &palette);
+            QEvent font(QEvent::ApplicationFontChange);
+            QCoreApplication::sendEvent(w, &font);
+        }
+    }
+}
+
 void setStyleSheetIfChanged(const QString &sheet)
 {
-    if (qApp->styleSheet() != sheet) qApp->setStyleSheet(sheet);
+    if (qApp->styleSheet() == sheet) return;
+    qApp->setStyleSheet(sheet);
+    clearStaleStyleSheetMarks();
 }
 
 void restorePlain(PlainLook &p)

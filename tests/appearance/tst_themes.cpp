@@ -383,20 +383,22 @@ void TestThemes::applyThenRemoveGivesBackTheLook()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QTest::qWait(300); // the bars' timers and late layouts settle
-    const QImage before = w->centralWidget()->grab().toImage();
+    const QImage before = w->grab().toImage();
     const QColor backColor = w->Text1->BackColor();
     for (const char *theme : {"ChristmasTime/ChristmasTime.uis", "Dusk/Dusk.uis"}) {
         w->action(QStringLiteral("mnuMYSKIN"))->trigger(); // on: Snow
         QVERIFY(themes::toolsOf(*w)->engine.isApplied());
         themes::toolsOf(*w)->engine.setThemeFile(QLatin1String(theme));
         QVERIFY(themes::applyCurrent(*w));
-        QVERIFY(w->centralWidget()->grab().toImage() != before);
+        QVERIFY(w->grab().toImage() != before);
         w->action(QStringLiteral("mnuMYSKIN"))->trigger(); // off
         QCOMPARE(w->palette().color(QPalette::Window), backColor);
-        // The bars, the ruler, the document and the status bar; the menu bar is
-        // left out: now and then it keeps the plain palette's grey instead of the
-        // window's colour after a style sheet comes off (not yet understood).
-        QCOMPARE(w->centralWidget()->grab().toImage(), before);
+        // Menu bar, bars, ruler, document and status bar alike. A widget still
+        // marked as styled by the sheet would stop following its parent's palette.
+        QCOMPARE(w->grab().toImage(), before);
+        for (QWidget *child : w->findChildren<QWidget *>())
+            QVERIFY2(!child->testAttribute(Qt::WA_StyleSheet), child->metaObject()->className());
+        QCOMPARE(w->menuBar()->palette().color(QPalette::Window), backColor);
     }
     QCOMPARE(w->Text1->document()->defaultFont().family(), QStringLiteral("Arial"));
     QCOMPARE(w->Text1->document()->defaultFont().pointSize(), 10);
