@@ -110,14 +110,40 @@ void restorePlain(PlainLook &p)
     pinClasses(p);
 }
 
+// What a picture looks like from a distance: the average of its pixels, laid on
+// the theme's window colour where the picture lets it through.
+QColor averageColor(const QImage &picture, const QColor &under)
+{
+    const QImage small = picture
+                             .scaled(std::min(picture.width(), 64), std::min(picture.height(), 64),
+                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum[4] = {0, 0, 0, 0};
+    for (int y = 0; y < small.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(small.constScanLine(y));
+        for (int x = 0; x < small.width(); ++x) {
+            sum[0] += qRed(line[x]);
+            sum[1] += qGreen(line[x]);
+            sum[2] += qBlue(line[x]);
+            sum[3] += qAlpha(line[x]);
+        }
+    }
+    const double n = double(small.width()) * small.height();
+    const double through = 1.0 - sum[3] / n / 255.0;
+    auto mix = [&](double premultiplied, int base) { return qBound(0, qRound(premultiplied / n + base * through), 255); };
+    return QColor(mix(sum[0], under.red()), mix(sum[1], under.green()), mix(sum[2], under.blue()));
+}
+
 QBrush windowBrush(const skin::Theme &t, skin::Part part)
 {
     const QColor color = t.palette.color(QPalette::Active, QPalette::Window);
     const QImage &picture = t.pictures[part];
     if (picture.isNull()) return QBrush(color);
-    // Styles draw lines in shades of the brush's colour: a texture's would be black.
+    // Styles draw lines and bevels in shades of the brush's colour (a texture's is
+    // black): take the picture's own, so separators on a light bar in a dark theme
+    // stay faint.
     QBrush texture(picture);
-    texture.setColor(color);
+    texture.setColor(averageColor(picture, color));
     return texture;
 }
 
@@ -263,7 +289,7 @@ void SkinEngine::install(const skin::Theme &theme)
         QList<QPointer<QWidget>> widgets{m_targets.window};
         for (int i = skin::MenuBarPart; i < skin::PartCount; ++i) widgets << m_targets.parts[i];
         for (const QPointer<QWidget> &w : widgets)
-            if (w) m_windowLook.append({w, w->palette(), w->autoFillBackground()});
+            if (w) m_windowLook.append({w, w->palette(), w->autoFillBackground(), w->backgroundRole()});
     }
     keepingLooks(m_targets.keep, [&] {
         installApplicationLook(theme);
@@ -280,6 +306,8 @@ void SkinEngine::install(const skin::Theme &theme)
         p.setBrush(QPalette::All, QPalette::Window, windowBrush(theme, part));
         look.widget->setPalette(p);
         look.widget->setAutoFillBackground(true);
+        // A tool bar fills with its Button colour, which its buttons draw with too.
+        look.widget->setBackgroundRole(QPalette::Window);
     }
 }
 
@@ -289,6 +317,7 @@ void SkinEngine::restoreWindowLook()
         if (!look.widget) continue;
         look.widget->setPalette(look.palette);
         look.widget->setAutoFillBackground(look.autoFill);
+        look.widget->setBackgroundRole(look.backgroundRole);
     }
     m_windowLook.clear();
 }

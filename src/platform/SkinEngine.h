@@ -54,6 +54,7 @@ private:
         QPointer<QWidget> widget;
         QPalette palette;
         bool autoFill = false;
+        QPalette::ColorRole backgroundRole = QPalette::Window;
     };
     void install(const skin::Theme &theme);
     void pinKeptWidgets();

@@ -3,6 +3,7 @@
 
 #include "app/frmMainText.h"
 #include "appearance/ThemeCommands.h"
+#include "editing/FormatBar.h"
 #include "platform/RichTextBox.h"
 
 #include "../common/Files.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QToolBar>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -303,6 +305,20 @@ void TestThemes::fullAndMinimalThemesApply()
     QCOMPARE(w->palette().brush(QPalette::Window).style(), Qt::TexturePattern);
     QCOMPARE(w->menuBar()->palette().brush(QPalette::Window).style(), Qt::TexturePattern);
     QVERIFY(w->menuBar()->autoFillBackground());
+    // Each bar shows its own picture where nothing stands on it, the tool bar too
+    // (it fills with its Button colour unless told otherwise), under a style sheet.
+    w->resize(1100, 500);
+    const std::pair<QWidget *, QColor> bars[] = {{w->menuBar(), QColor(0x33, 0x66, 0x99)},
+                                                 {w->tbrMain, QColor(Qt::green)},
+                                                 {w->picFormatbar, QColor(Qt::darkGray)},
+                                                 {w->StatusBar1, QColor(0x33, 0x66, 0x99)}};
+    const QImage shot = w->grab().toImage();
+    for (const auto &[bar, color] : bars) {
+        const QColor shown = shot.pixelColor(bar->mapTo(w.get(), QPoint(bar->width() - 30, bar->height() / 2)));
+        const int off = std::max({std::abs(shown.red() - color.red()), std::abs(shown.green() - color.green()),
+                                  std::abs(shown.blue() - color.blue())});
+        QVERIFY2(off <= 8, qPrintable(bar->objectName() + QLatin1Char(' ') + shown.name())); // JPEG is near
+    }
     // The document keeps its own look.
     QCOMPARE(w->Text1->font().family(), QStringLiteral("Arial"));
     QCOMPARE(w->Text1->font().pointSize(), 10);
