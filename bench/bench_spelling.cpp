@@ -1,8 +1,11 @@
-// Spelling on a large document. Usage: bench_spelling FILE.rtf [NEEDLE]
+// Spelling on a large document. Usage: bench_spelling FILE.rtf [NEEDLE] [--runs N] [--checks-only]
 // Make the file with: bench/gen_bigdoc.py --mb 10 --needle zebrafind --needle-every 1000 -o doc.rtf
-// Prints: the load with the underline off and on, the first screen's check after the
-// load (dictionary load included), a whole-document check answering Ignore All at
-// every stop, and one answering Change All at the needle.
+// Prints the two figures that matter first, each the median of N runs (3 unless told)
+// on a freshly loaded window: a whole-document check answering Ignore All at every stop,
+// and one answering Ignore All at every stop but Change All at the needle. Then what
+// the dialog adds at each stop to fetch the suggestions it shows. Then, unless
+// --checks-only: the load with the underline off and on, and the first screen's check
+// after the load.
 
 #include "BenchSupport.h"
 
@@ -14,7 +17,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -22,9 +28,11 @@ struct AnsweringDialog : SpellDialogDriver {
     QString needle;
     bool changeNeedle = false;
     int stops = 0;
+    QStringList words;
     SpellAnswer ask(QWidget *, const SpellPrompt &p) override
     {
         ++stops;
+        words << p.word;
         SpellAnswer a;
         a.action = changeNeedle && p.word == needle ? SpellAnswer::ChangeAll : SpellAnswer::IgnoreAll;
         a.changeTo = QStringLiteral("zebra");
@@ -67,52 +75,98 @@ double timed(const std::function<void()> &f)
     return t.nsecsElapsed() / 1e6;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One whole-document check on a freshly loaded window, the dictionary already loaded
+// and the document laid out, as after a user opened it and looked at it.
+double checkOnce(const QString &path, const QString &needle, bool changeNeedle, int *stops, QString *message,
+                 std::vector<double> *suggestionTimes = nullptr)
+{
+    bench::SilentDialogs dialogs;
+    AnsweringDialog d;
+    d.needle = needle;
+    d.changeNeedle = changeNeedle;
+    Window win(dialogs, d);
+    win.load(path);
+    bench::drain();
+    win.w->WSpell1->ensureLoaded();
+    win.w->Text1->setSelStart(0);
+    const double ms = timed([&] { spelling::SpellCheck(*win.w); });
+    *stops = d.stops;
+    *message = dialogs.last.split(QLatin1Char('\n')).last().trimmed();
+    if (suggestionTimes)
+        for (const QString &word : std::as_const(d.words))
+            suggestionTimes->push_back(timed([&] { win.w->WSpell1->suggestions(word); }));
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_spelling FILE.rtf [NEEDLE]\n");
+    QStringList args = app.arguments().mid(1);
+    int runs = 3;
+    bool checksOnly = false;
+    for (int i = 0; i < args.size();) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
+            runs = std::max(1, args[i + 1].toInt());
+            args.remove(i, 2);
+        } else if (args[i] == QLatin1String("--checks-only")) {
+            checksOnly = true;
+            args.remove(i);
+        } else {
+            ++i;
+        }
+    }
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_spelling FILE.rtf [NEEDLE] [--runs N] [--checks-only]\n");
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    const QString needle = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("zebrafind");
-    bench::SilentDialogs dialogs;
+    const QString path = args[0];
+    const QString needle = args.size() > 1 ? args[1] : QStringLiteral("zebrafind");
 
-    {
+    std::vector<double> suggestionTimes;
+    for (bool change : {false, true}) {
+        std::vector<double> times;
+        int stops = 0;
+        QString message;
+        for (int r = 0; r < runs; ++r) {
+            times.push_back(checkOnce(path, needle, change, &stops, &message,
+                                      !change && r == 0 ? &suggestionTimes : nullptr));
+            std::fprintf(stderr, "  run %d: %.1f ms\n", r + 1, times.back());
+        }
+        std::printf("%s: %.1f ms (median of %d), %d stops, %s\n",
+                    change ? "Change All pass (Change All at the needle, Ignore All elsewhere)"
+                           : "Ignore All whole check (Ignore All at every stop)",
+                    median(times), runs, stops, qPrintable(message));
+        std::fflush(stdout);
+    }
+    if (!suggestionTimes.empty())
+        std::printf("suggestions for one stopped word (the dialog asks for them as it shows the word): median %.1f ms, "
+                    "max %.1f ms\n",
+                    median(suggestionTimes), *std::max_element(suggestionTimes.begin(), suggestionTimes.end()));
+    if (!checksOnly) {
+        bench::SilentDialogs dialogs;
         AnsweringDialog d;
         Window win(dialogs, d);
         QAction *sw = win.w->action(QStringLiteral("mnuSpellAsYouType"));
-        for (bool on : {false, true, false, true}) {
+        for (bool on : {false, true}) {
             if (sw->isChecked() != on) sw->trigger();
             const double ms = win.load(path);
             bench::drain();
             std::printf("load, underline %-3s: %8.1f ms\n", on ? "on" : "off", ms);
         }
-        spelling::underline(*win.w)->setEnabled(true);
         win.w->WSpell1->setLanguage(QString());
         const double first = timed([&] { spelling::underline(*win.w)->refreshNow(); });
         std::printf("first screen checked after the load (dictionary load included): %.1f ms, %lld underlined\n", first,
                     static_cast<long long>(spelling::underline(*win.w)->underlined().size()));
         const double again = timed([&] { spelling::underline(*win.w)->refreshNow(); });
         std::printf("first screen checked again (cached): %.2f ms\n", again);
-        win.w->Text1->setSelStart(0);
-        const double whole = timed([&] { spelling::SpellCheck(*win.w); });
-        std::printf("whole-document check, Ignore All at every stop: %.1f ms, %d stops\n", whole, d.stops);
-    }
-    {
-        AnsweringDialog d;
-        d.needle = needle;
-        d.changeNeedle = true;
-        Window win(dialogs, d);
-        win.load(path);
-        bench::drain();
-        win.w->WSpell1->ensureLoaded();
-        win.w->Text1->setSelStart(0);
-        const double whole = timed([&] { spelling::SpellCheck(*win.w); });
-        std::printf("whole-document check, Change All at the needle: %.1f ms, %d stops, %s\n", whole, d.stops,
-                    qPrintable(dialogs.last.split(QLatin1Char('\n')).last()));
     }
     std::printf("peak memory: %ld kB\n", bench::peakRssKb());
     return 0;

@@ -6,13 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 struct SpellPrompt {
     QString word;             // as written in the text
     QString context;          // the sentence around it
     int wordInContext = 0;    // where the word starts in context
-    QStringList suggestions;
+    // The dictionary's suggestions, asked for only by a dialog that shows them:
+    // Hunspell can take a tenth of a second over one word.
+    std::function<QStringList()> suggestions;
     QStringList languages;    // dictionary names
     int language = -1;        // index in languages
     bool changed = false;     // a word was replaced: the last button reads "Close"

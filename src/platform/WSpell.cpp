@@ -127,14 +127,22 @@ void WSpell::readUserDictionary()
         if (!m_userWords.contains(w)) m_userWords << w;
 }
 
-bool WSpell::isMisspelled(const QString &word)
+bool WSpell::isMisspelled(QStringView word)
 {
-    if (!m_engine || m_ignored.contains(word)) return false;
-    const QString n = spellwords::normalized(word);
-    auto it = m_verdicts.constFind(n);
-    if (it != m_verdicts.constEnd()) return *it;
-    const bool bad = !m_engine->isCorrect(n);
-    m_verdicts.insert(n, bad);
+    if (!m_engine || m_ignored.find(word) != m_ignored.end()) return false;
+    if (word.contains(QChar(0x2019))) {
+        const QString n = spellwords::normalized(word);
+        auto it = m_verdicts.find(n);
+        if (it != m_verdicts.end()) return it->second;
+        const bool bad = !m_engine->isCorrect(n);
+        m_verdicts.emplace(n, bad);
+        return bad;
+    }
+    auto it = m_verdicts.find(word);
+    if (it != m_verdicts.end()) return it->second;
+    const QString w = word.toString();
+    const bool bad = !m_engine->isCorrect(w);
+    m_verdicts.emplace(w, bad);
     return bad;
 }
 
@@ -159,7 +167,7 @@ bool WSpell::addToUserDictionary(const QString &word, QString *error)
     const QString w = spellwords::normalized(word).trimmed();
     if (w.isEmpty()) return true;
     if (m_engine) m_engine->add(w);
-    m_verdicts.insert(w, false);
+    m_verdicts.insert_or_assign(w, false);
     readUserDictionary();   // another window may have added words meanwhile
     if (!m_userWords.contains(w)) m_userWords << w;
     emit wordsChanged();
@@ -249,7 +257,10 @@ int WSpell::changeAllAfter(int from, const QString &word, const QString &newText
     for (QTextBlock b = doc->findBlock(from); b.isValid(); b = b.next()) {
         const QString text = b.text();
         const int base = b.position();
-        for (const spellwords::Word &w : spellwords::wordsToCheck(text, std::max(0, from - base))) {
+        const int start = std::max(0, from - base);
+        // Only a paragraph holding the spelling is cut into words.
+        if (text.indexOf(word, start) < 0) continue;
+        for (const spellwords::Word &w : spellwords::wordsToCheck(text, start)) {
             const int at = base + w.start;
             if (at < from || w.length != word.size() || inReplacedText(at)) continue;
             if (QStringView(text).mid(w.start, w.length) == word) hits.push_back(at);
@@ -287,13 +298,14 @@ qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, Q
         for (const spellwords::Word &w : spellwords::wordsToCheck(text, std::max(0, pos - base))) {
             const int at = base + w.start;
             if (at < pos || inReplacedText(at)) continue;
+            if (!isMisspelled(QStringView(text).mid(w.start, w.length))) continue;
             const QString word = text.mid(w.start, w.length);
-            if (skipped.contains(word) || !isMisspelled(word)) continue;
+            if (skipped.contains(word)) continue;
 
             SpellPrompt p;
             p.word = word;
             p.context = sentenceAround(text, w.start, w.length, &p.wordInContext);
-            p.suggestions = suggestions(word);
+            p.suggestions = [this, word] { return suggestions(word); };
             for (const SpellDictionary &d : dictionaries()) p.languages << d.name;
             p.language = int(p.languages.indexOf(activeLanguage()));
             p.changed = m_wordsChanged > 0;

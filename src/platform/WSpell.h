@@ -16,6 +16,8 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class RichTextBox;
@@ -69,7 +71,7 @@ public:
     bool ensureLoaded();
     bool isLoaded() const { return m_engine != nullptr; }
     // Needs ensureLoaded(). The word as written (typographic apostrophes allowed).
-    bool isMisspelled(const QString &word);
+    bool isMisspelled(QStringView word);
     QStringList suggestions(const QString &word);
     void ignoreAll(const QString &word);
     // Into the user dictionary; the word stays accepted for this run even when the
@@ -105,8 +107,13 @@ private:
     std::optional<QList<SpellDictionary>> m_dicts;
     QString m_language;
     std::unique_ptr<SpellEngine> m_engine;
-    QHash<QString, bool> m_verdicts;        // word -> misspelled, for the loaded dictionary
-    QSet<QString> m_ignored;
+    // Looked up by views into the text, so checking a word already decided copies nothing.
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(QStringView v) const noexcept { return qHash(v); }
+    };
+    std::unordered_map<QString, bool, ViewHash, std::equal_to<>> m_verdicts;   // word -> misspelled, this dictionary
+    std::unordered_set<QString, ViewHash, std::equal_to<>> m_ignored;
     QStringList m_userWords;
     bool m_userWordsRead = false;
 };

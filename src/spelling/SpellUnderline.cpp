@@ -125,7 +125,7 @@ void SpellUnderline::refreshNow()
         for (const spellwords::Word &w : spellwords::wordsToCheck(text, from, to)) {
             const int at = base + w.start;
             if (typing && at + w.length == caret) continue;   // still being typed
-            if (!m_spell.isMisspelled(text.mid(w.start, w.length))) continue;
+            if (!m_spell.isMisspelled(QStringView(text).mid(w.start, w.length))) continue;
             QTextEdit::ExtraSelection s;
             s.cursor = QTextCursor(doc);
             s.cursor.setPosition(at);
@@ -159,7 +159,7 @@ void SpellUnderline::warmSlice()
         int end = to;
         while (end < text.size() && !blank(text[end])) ++end;
         for (const spellwords::Word &w : spellwords::wordsToCheck(text, from, end)) {
-            m_spell.isMisspelled(text.mid(w.start, w.length));
+            m_spell.isMisspelled(QStringView(text).mid(w.start, w.length));
             ++m_warmed;
         }
         m_warmFrom = b.position() + end;
@@ -185,7 +185,7 @@ std::optional<std::pair<int, int>> SpellUnderline::misspelledAt(int position)
     while (to < text.size() && !blank(text[to])) ++to;
     for (const spellwords::Word &w : spellwords::wordsToCheck(text, from, to)) {
         if (rel < w.start || rel > w.start + w.length) continue;
-        if (m_spell.isMisspelled(text.mid(w.start, w.length))) return std::make_pair(b.position() + w.start, w.length);
+        if (m_spell.isMisspelled(QStringView(text).mid(w.start, w.length))) return std::make_pair(b.position() + w.start, w.length);
     }
     return std::nullopt;
 }

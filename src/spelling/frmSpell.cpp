@@ -123,13 +123,14 @@ void frmSpell::showPrompt(const SpellPrompt &p)
     const QString after = p.context.mid(p.wordInContext + p.word.size());
     lblNotInDictionary->setText(before.toHtmlEscaped() + QStringLiteral("<b><font color=\"#c00000\">")
                                 + p.word.toHtmlEscaped() + QStringLiteral("</font></b>") + after.toHtmlEscaped());
-    txtChangeTo->setText(p.suggestions.isEmpty() ? p.word : p.suggestions.first());
+    const QStringList suggestions = p.suggestions ? p.suggestions() : QStringList();
+    txtChangeTo->setText(suggestions.isEmpty() ? p.word : suggestions.first());
     lstSuggestions->clear();
-    if (p.suggestions.isEmpty()) {
+    if (suggestions.isEmpty()) {
         auto *none = new QListWidgetItem(QStringLiteral("(no suggestions)"), lstSuggestions);
         none->setFlags(Qt::NoItemFlags);
     } else {
-        lstSuggestions->addItems(p.suggestions);
+        lstSuggestions->addItems(suggestions);
         lstSuggestions->setCurrentRow(0);
     }
     cboLanguage->clear();

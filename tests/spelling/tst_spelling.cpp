@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextList>
 #include <QTextTable>
 #include <QtTest>
@@ -56,6 +58,7 @@ class TestSpelling : public QObject
 private slots:
     void wordRules_data();
     void wordRules();
+    void wordCutMatchesUnicodeRules();
     void dictionariesFoundOnceAndDefaultChosen();
     void legacyEncodingDictionary();
     void actions_data();
@@ -96,6 +99,58 @@ void TestSpelling::wordRules()
     QStringList got;
     for (const spellwords::Word &w : spellwords::wordsToCheck(text)) got << text.mid(w.start, w.length);
     QCOMPARE(got, words);
+}
+
+// The quick cut of plain ASCII must give the words Qt's Unicode word finder gives, for
+// any mix of letters, digits, joiners, blanks and other scripts, and any window.
+void TestSpelling::wordCutMatchesUnicodeRules()
+{
+    const auto reference = [](const QString &text, int from, int to) {
+        QStringList out;
+        const QString chunk = text.mid(from, to - from);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, chunk);
+        for (int prev = 0, next = int(finder.toNextBoundary()); next >= 0; prev = next, next = int(finder.toNextBoundary())) {
+            const QString piece = chunk.mid(prev, next - prev);
+            bool letter = false, digit = false;
+            for (QChar c : piece) {
+                letter = letter || c.isLetter();
+                digit = digit || c.isDigit();
+            }
+            if (!letter || digit || piece.size() > spellwords::kMaxCheckedLength) continue;
+            int a = from + prev, b = a;
+            while (a > 0 && !text[a - 1].isSpace()) --a;
+            while (b < text.size() && !text[b].isSpace()) ++b;
+            if (!spellwords::looksLikeAddress(QStringView(text).mid(a, b - a)))
+                out << QString::number(from + prev) + QLatin1Char(':') + piece;
+        }
+        return out;
+    };
+    const auto cut = [](const QString &text, int from, int to) {
+        QStringList out;
+        for (const spellwords::Word &w : spellwords::wordsToCheck(text, from, to))
+            out << QString::number(w.start) + QLatin1Char(':') + text.mid(w.start, w.length);
+        return out;
+    };
+    QStringList texts{QStringLiteral("e.g. i.e: don't 'tis rock'n'roll a:b a.b. 3.14 1,000 a,b x;y a_b _a_ 9_a a__b"),
+                      QStringLiteral("end. Next,word;then:colon 'quote' \"dq\" (paren) [x] {y} a-b a/b a'.b a.'b"),
+                      QStringLiteral("\tTabbed\tword  two  spaces a'' ''a a.. ..a 1.a a.1 1'2 a:1 1:a"),
+                      QStringLiteral("café’s naïve·word e\u0301tude x\u0301 \u0301y www.site.org x@y.z http://a.b ok")};
+    // A fixed seed, so a failure can be reproduced.
+    QRandomGenerator random(1729);
+    const QString alphabet = QStringLiteral("abXY09_:.',;-!@( )\t\u00e9\u2019\u00b7\u0301\u0416");
+    for (int i = 0; i < 3000; ++i) {
+        QString t;
+        const int n = 1 + int(random.bounded(30));
+        for (int j = 0; j < n; ++j) t += alphabet[int(random.bounded(int(alphabet.size())))];
+        texts << t;
+    }
+    for (const QString &t : std::as_const(texts)) {
+        const int n = int(t.size());
+        QCOMPARE(cut(t, 0, n), reference(t, 0, n));
+        const int from = int(random.bounded(n + 1));
+        const int to = from + int(random.bounded(n - from + 1));
+        QCOMPARE(cut(t, from, to), reference(t, from, to));
+    }
 }
 
 void TestSpelling::dictionariesFoundOnceAndDefaultChosen()
