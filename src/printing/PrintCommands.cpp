@@ -21,7 +21,10 @@ bool PrintDocumentJob(frmMainText &w, const QTextDocument &doc, const QString &p
     case CurrentPrinter::JobStart::Failed: ShowPrintError(w.dialogs(), &w, error); return false;
     case CurrentPrinter::JobStart::Ready: break;
     }
-    modPrinter::PrintJob job = modPrinter::JobFromPageSetup(w.PageSetup, modPrinter::DocumentName(w.CurrentFileName));
+    // Paper and orientation through the printer layer, as the preview does: a printer
+    // that refuses the paper keeps its own, and its minimum margins follow the paper.
+    modPrinter::PrintJob job =
+        modPrinter::PrepareJob(printer, w.PageSetup, modPrinter::DocumentName(w.CurrentFileName));
     job.window = &w;
     const modPrinter::PrintResult result = modPrinter::PrintRichText(printer.device(), doc, job);
     const bool kept = printer.finishJob(result.ok, &error);

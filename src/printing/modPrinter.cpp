@@ -196,7 +196,7 @@ namespace {
 class JobFeedback
 {
 public:
-    explicit JobFeedback(QWidget *window) : m_window(window)
+    JobFeedback(QWidget *window, int afterMs) : m_window(window), m_afterMs(afterMs)
     {
         if (!m_window) return;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -212,7 +212,7 @@ public:
     bool page(int n, int m)
     {
         if (!m_window) return true;
-        if (!m_dialog && m_clock.elapsed() >= 1000) {
+        if (!m_dialog && m_clock.elapsed() >= m_afterMs) {
             m_dialog = new QProgressDialog(m_window);
             m_dialog->setObjectName(QStringLiteral("PrintProgress"));
             m_dialog->setWindowTitle(QGuiApplication::applicationDisplayName());
@@ -232,6 +232,7 @@ public:
 
 private:
     QWidget *m_window;
+    int m_afterMs;
     QElapsedTimer m_clock;
     QPointer<QProgressDialog> m_dialog;
 };
@@ -257,7 +258,7 @@ PrintResult runJob(QPrinter &printer, richedit::RichTextFormatter &formatter, co
         return result;
     }
 
-    JobFeedback feedback(job.window);
+    JobFeedback feedback(job.window, job.progressAfterMs);
     richedit::FormatRangeRecord record;
     record.hdcTarget = &printer;
     record.rc = g.drawRect;

@@ -74,6 +74,7 @@ struct PrintJob {
     // Busy cursor, blocked input and, after about a second, "Printing page n of m" with
     // Cancel, over this window. Null: none of these (the command line).
     QWidget *window = nullptr;
+    int progressAfterMs = 1000;          // how long a job runs before its progress shows
     Clock clock;                          // null: the system clock
     QLocale locale;                       // "&d" names
 };

@@ -31,6 +31,7 @@ private slots:
     void printerSetupCopiesAsOneJob();
     void printerSetupChoosesThePrinter();
     void printerSetupCancelIsSilent();
+    void paperGoesThroughThePrinter();
     void vanishedPrinterInTheCommands_data();
     void vanishedPrinterInTheCommands();
 };
@@ -216,6 +217,36 @@ void tst_PrintCommands::printerSetupCancelIsSilent()
     QCOMPARE(f.tw.dialogs.printRequests[0].printerName, PdfFilePrinterName);
     QVERIFY(f.tw.dialogs.asked.isEmpty());
     QCOMPARE(f.w->printer().jobCount(), 0);
+}
+
+// The job's paper is what the printer accepted of the page setup's, so printed pages
+// match the preview's: A4 landscape where it is taken, the printer's Letter where not.
+void tst_PrintCommands::paperGoesThroughThePrinter()
+{
+    Fixture f;
+    f.tw.printers.installed = {{QStringLiteral("Letter only"), {QPageSize::Letter}, QMarginsF(18, 18, 18, 18)},
+                               {QStringLiteral("Takes A4"), {}, {}}};
+    f.tw.printers.defaultName = QStringLiteral("Letter only");
+    f.tw.printers.outputFile = f.pdf();
+    QVERIFY(f.w->printer().setPaperSize(1));
+    f.w->PageSetup.PrintPaperSize = 9;   // A4
+    f.w->PageSetup.PrintOrientation = 2;
+    auto printedSize = [&f] {
+        QFile::remove(f.pdf());
+        PrintCommand(*f.w);
+        return pdfprobe::pageSize(f.pdf());
+    };
+    QSizeF size = printedSize();
+    QVERIFY(f.tw.dialogs.asked.isEmpty());
+    QVERIFY2(qAbs(size.width() - 792) < 1 && qAbs(size.height() - 612) < 1, qPrintable(QString::number(size.width())));
+    QCOMPARE(f.w->printer().PaperSize(), 1);
+    QCOMPARE(f.printed(f.pdf()), QStringLiteral("first line second line"));
+
+    QVERIFY(f.w->printer().select(QStringLiteral("Takes A4")));
+    size = printedSize();
+    QVERIFY(f.tw.dialogs.asked.isEmpty());
+    QVERIFY2(qAbs(size.width() - 842) < 1 && qAbs(size.height() - 595) < 1, qPrintable(QString::number(size.width())));
+    QCOMPARE(f.w->printer().PaperSize(), 9);
 }
 
 void tst_PrintCommands::vanishedPrinterInTheCommands_data()
