@@ -232,25 +232,59 @@ void RichTextFormatter::scaleParagraphs(double k)
     c.endEditBlock();
 }
 
+namespace {
+
+// Whether the document layout draws nothing for this paragraph but its text layout:
+// no list marker, background or rule. (Frames are checked apart.)
+bool plainParagraph(const QTextBlock &b)
+{
+    if (b.textList()) return false;
+    const QTextBlockFormat f = b.blockFormat();
+    return f.background().style() == Qt::NoBrush && !f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+}
+
+} // namespace
+
 void RichTextFormatter::buildPages()
 {
     m_units.clear();
     m_pageTops.clear();
     m_pageStarts.clear();
     m_pageFirstUnit.clear();
+    m_pagePlain.clear();
     const QAbstractTextDocumentLayout *layout = m_doc->documentLayout();
+    // Tables and other frames: their positions, and the bands they cover.
+    struct Span {
+        int first, last;
+        double top, bottom;
+    };
+    std::vector<Span> frames;
+    for (QTextFrame *f : m_doc->rootFrame()->childFrames()) {
+        const QRectF r = layout->frameBoundingRect(f);
+        frames.push_back({f->firstPosition(), f->lastPosition(), r.top(), r.bottom()});
+    }
+    size_t nextFrame = 0;
+    size_t units = 0;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
+        if (const QTextLayout *tl = b.layout()) units += size_t(tl->lineCount());
+    m_units.reserve(units);
     bool sorted = true;
     for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
         if (!b.isVisible()) continue;
         const QTextLayout *tl = b.layout();
         if (!tl) continue;
-        const double blockTop = layout->blockBoundingRect(b).top();
         const int n = tl->lineCount();
+        if (n == 0) continue;
+        const int pos = b.position();
+        while (nextFrame < frames.size() && frames[nextFrame].last < pos) ++nextFrame;
+        const bool inFrame = nextFrame < frames.size() && frames[nextFrame].first <= pos;
+        const bool plain = !inFrame && plainParagraph(b);
+        const double blockTop = layout->blockBoundingRect(b).top();
         for (int i = 0; i < n; ++i) {
             const QTextLine line = tl->lineAt(i);
             const double top = blockTop + line.y();
             if (!m_units.empty() && top < m_units.back().top) sorted = false;
-            m_units.push_back({top, top + line.height(), b.position() + line.textStart()});
+            m_units.push_back({top, top + line.height(), pos + line.textStart(), plain});
         }
     }
     // Cells of a table row come one after another in the text but side by side on the page.
@@ -279,6 +313,24 @@ void RichTextFormatter::buildPages()
     m_pageStarts.resize(lowest.size());
     m_pageStarts[0] = 0;
     for (size_t i = 1; i < lowest.size(); ++i) m_pageStarts[i] = std::max(lowest[i], m_pageStarts[i - 1] + 1);
+
+    // A page is plain when all its lines are, and no frame reaches into its band (a
+    // table's border can lie just above its first line, on the page before).
+    m_pagePlain.assign(m_pageTops.size(), true);
+    for (size_t page = 0; page < m_pageTops.size(); ++page) {
+        const size_t end = page + 1 < m_pageFirstUnit.size() ? size_t(m_pageFirstUnit[page + 1]) : m_units.size();
+        for (size_t i = size_t(m_pageFirstUnit[page]); i < end; ++i)
+            if (!m_units[i].plain) {
+                m_pagePlain[page] = false;
+                break;
+            }
+    }
+    for (const Span &f : frames) {
+        // Pages whose band [top, next top) meets [f.top, f.bottom].
+        auto it = std::upper_bound(m_pageTops.begin(), m_pageTops.end(), f.top);
+        size_t page = it == m_pageTops.begin() ? 0 : size_t(it - m_pageTops.begin()) - 1;
+        for (; page < m_pageTops.size() && m_pageTops[page] <= f.bottom; ++page) m_pagePlain[page] = false;
+    }
 }
 
 void RichTextFormatter::drawPage(QPainter &p, const FormatRangeRecord &r, int page, int cpMax) const
@@ -318,8 +370,28 @@ void RichTextFormatter::drawPage(QPainter &p, const FormatRangeRecord &r, int pa
     ctx.palette.setColor(QPalette::Text, Qt::black);
     ctx.palette.setColor(QPalette::Base, Qt::transparent);
     ctx.palette.setColor(QPalette::Window, Qt::transparent);
-    m_doc->documentLayout()->draw(&p, ctx);
+    if (m_direct && m_pagePlain[size_t(page)])
+        drawPlainPage(p, page, ctx.clip);
+    else
+        m_doc->documentLayout()->draw(&p, ctx);
     p.restore();
+}
+
+void RichTextFormatter::drawPlainPage(QPainter &p, int page, const QRectF &clip) const
+{
+    // What the document layout does for a paragraph of the root frame with nothing but
+    // text: its text layout draws the lines that meet the clip, in the text colour.
+    p.setPen(Qt::black);
+    const size_t end = size_t(page) + 1 < m_pageFirstUnit.size() ? size_t(m_pageFirstUnit[size_t(page) + 1])
+                                                                   : m_units.size();
+    QTextBlock b;
+    for (size_t i = size_t(m_pageFirstUnit[size_t(page)]); i < end; ++i) {
+        const int pos = m_units[i].pos;
+        if (b.isValid() && pos < b.position() + b.length()) continue;
+        b = m_doc->findBlock(pos);
+        if (!b.isValid()) break;
+        if (b.isVisible()) b.layout()->draw(&p, QPointF(), {}, clip);
+    }
 }
 
 } // namespace richedit

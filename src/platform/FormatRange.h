@@ -72,10 +72,16 @@ public:
     // The cached page table; empty before the first call and after a release.
     int pageCount() const { return int(m_pageTops.size()); }
     int pageStart(int page) const { return m_pageStarts.at(size_t(page)); }
+    // Whether page (0-based) holds only plain paragraphs (see setDrawPlainPagesDirectly).
+    bool isPlainPage(int page) const { return m_pagePlain.at(size_t(page)); }
     // 0-based page that holds position, by binary search.
     int pageOf(int position) const;
     // The formatted document (null before the first call and after a release).
     const QTextDocument *formatted() const { return m_doc; }
+
+    // Plain pages are drawn paragraph by paragraph (on, the default) or, like every other
+    // page, through the document layout's own drawing; both give the same page.
+    void setDrawPlainPagesDirectly(bool on) { m_direct = on; }
 
     // Layouts made since the program started; lets tests check that drawing a page
     // does not lay the text out again.
@@ -88,6 +94,7 @@ private:
     void scaleParagraphs(double k);
     void scalePictures(double maxWidth, double maxHeight);
     void drawPage(QPainter &p, const FormatRangeRecord &r, int page, int cpMax) const;
+    void drawPlainPage(QPainter &p, int page, const QRectF &clip) const;
 
     const QTextDocument *m_source = nullptr;
     QTextDocument *m_adopted = nullptr;
@@ -103,11 +110,16 @@ private:
     struct Unit {                           // one laid-out line
         double top, bottom;
         int pos;
+        bool plain;                         // of a paragraph drawn by its own text layout alone
     };
     std::vector<Unit> m_units;              // sorted by top
     std::vector<double> m_pageTops;         // band of page i: [top_i, top_{i+1}) cut to the page height
     std::vector<int> m_pageStarts;          // first position of page i, strictly rising
     std::vector<int> m_pageFirstUnit;
+    // Pages that hold only plain paragraphs (no table, frame, list item, background or
+    // rule) are drawn paragraph by paragraph, without walking the document's frames.
+    std::vector<bool> m_pagePlain;
+    bool m_direct = true;
 };
 
 } // namespace richedit

@@ -3,6 +3,7 @@
 
 #include "PdfProbe.h"
 
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -28,6 +29,7 @@ private slots:
     void noRoomIsReported_data();
     void noRoomIsReported();
     void unwritableFileIsReported();
+    void plainPagesDrawnAlikeBothWays();
 
 private:
     QTemporaryDir m_dir;
@@ -360,6 +362,122 @@ void TestPrintEngine::unwritableFileIsReported()
     QVERIFY(!r.ok);
     QCOMPARE(r.errorNumber, modPrinter::kErrJobNotStarted);
     QVERIFY(r.reason.contains(QLatin1String("x.pdf")));
+}
+
+namespace {
+
+// Plain pages (styled runs, an indent, justified text, a picture), then pages with a list,
+// a table and a shaded paragraph, then plain pages again.
+void mixedDocument(QTextDocument &doc)
+{
+    QImage square(120, 90, QImage::Format_RGB32);
+    square.fill(Qt::darkGreen);
+    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("rtfimage://square")), square);
+    QTextCursor c(&doc);
+    auto plainRun = [&c](int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            if (i > 1) c.insertBlock();
+            QTextBlockFormat b;
+            if (i % 7 == 0) b.setLeftMargin(300);
+            if (i % 5 == 0) b.setAlignment(Qt::AlignJustify);
+            c.setBlockFormat(b);
+            QTextCharFormat styled = arial(11, i % 3 == 0);
+            if (i % 4 == 0) styled.setFontUnderline(true);
+            if (i % 6 == 0) styled.setForeground(Qt::darkRed);
+            c.insertText(QStringLiteral("Line %1 ").arg(i, 4, 10, QLatin1Char('0')), arial(11));
+            c.insertText(QStringLiteral("with words enough to wrap once the column is full, and then some more words "
+                                        "to fill a second line of the paragraph"),
+                         styled);
+            if (i == 9) {
+                QTextImageFormat pic;
+                pic.setName(QStringLiteral("rtfimage://square"));
+                c.insertImage(pic);
+            }
+        }
+    };
+    plainRun(1, 70);
+    c.insertBlock();
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.createList(bullets);
+    c.insertText(QStringLiteral("First bullet"), arial(11));
+    c.insertBlock();
+    c.insertText(QStringLiteral("Second bullet"), arial(11));
+    c.insertBlock();
+    QTextBlockFormat normal;
+    c.setBlockFormat(normal);
+    QTextTable *table = c.insertTable(3, 2);
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 2; ++k)
+            table->cellAt(r, k).firstCursorPosition().insertText(QStringLiteral("Cell%1%2").arg(r).arg(k), arial(11));
+    c.movePosition(QTextCursor::End);
+    QTextBlockFormat shaded;
+    shaded.setBackground(Qt::yellow);
+    c.setBlockFormat(shaded);
+    c.insertText(QStringLiteral("Shaded paragraph"), arial(11));
+    c.insertBlock();
+    c.setBlockFormat(normal);
+    plainRun(71, 160);
+}
+
+} // namespace
+
+// Pages drawn paragraph by paragraph look exactly like the document layout's own drawing,
+// on paper (the PDF's words and boxes) and on screen (every pixel).
+void TestPrintEngine::plainPagesDrawnAlikeBothWays()
+{
+    QTextDocument doc;
+    mixedDocument(doc);
+    const QString pdfs[2] = {nextPdf(), nextPdf()};
+    QList<QImage> screens[2];
+    int plain = 0, other = 0;
+    for (int way = 0; way < 2; ++way) {
+        auto printer = pdfPrinter(pdfs[way]);
+        const modPrinter::PageGeometry g = modPrinter::PageGeometryFor(*printer, 1440, 1440, 1440, 1440);
+        richedit::RichTextFormatter f(doc);
+        f.setDrawPlainPagesDirectly(way == 0);
+        richedit::FormatRangeRecord rec;
+        rec.hdcTarget = printer.get();
+        rec.rc = g.drawRect;
+        rec.rcPage = g.pageRect;
+        f.formatRange(false, &rec);
+        QPainter p(printer.get());
+        rec.hdc = &p;
+        for (int page = 0; page < f.pageCount(); ++page) {
+            if (page > 0) printer->newPage();
+            f.renderPage(page, rec);
+            if (way == 0) ++(f.isPlainPage(page) ? plain : other);
+            QImage screen(425, 550, QImage::Format_RGB32);
+            screen.fill(Qt::white);
+            QPainter sp(&screen);
+            sp.scale(50.0 / printer->logicalDpiX(), 50.0 / printer->logicalDpiY());
+            richedit::FormatRangeRecord onScreen = rec;
+            onScreen.hdc = &sp;
+            f.renderPage(page, onScreen);
+            screens[way] << screen;
+        }
+        QVERIFY(p.end());
+    }
+    QVERIFY2(plain >= 4 && other >= 1, qPrintable(QStringLiteral("%1 plain, %2 other pages").arg(plain).arg(other)));
+    QCOMPARE(screens[0].size(), screens[1].size());
+    for (qsizetype i = 0; i < screens[0].size(); ++i) QVERIFY2(screens[0][i] == screens[1][i], qPrintable(QString::number(i)));
+    const QList<pdfprobe::Word> direct = pdfprobe::words(pdfs[0]), full = pdfprobe::words(pdfs[1]);
+    QCOMPARE(direct.size(), full.size());
+    for (qsizetype i = 0; i < direct.size(); ++i) {
+        QCOMPARE(direct[i].page, full[i].page);
+        QCOMPARE(direct[i].text, full[i].text);
+        QCOMPARE(direct[i].xMin, full[i].xMin);
+        QCOMPARE(direct[i].yMin, full[i].yMin);
+    }
+    // A paragraph split over two pages also draws its line above the band on the second
+    // page (Qt's text layout draws one line before its clip), clipped away but present in
+    // the PDF's text: every line is there in order, some twice in a row.
+    QList<int> numbers = lineNumbers(direct);
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    QList<int> expected;
+    for (int i = 1; i <= 160; ++i) expected << i;
+    QCOMPARE(numbers, expected);
+    QVERIFY(find(direct, QStringLiteral("Cell21")) && find(direct, QStringLiteral("Shaded")));
 }
 
 QTEST_MAIN(TestPrintEngine)
