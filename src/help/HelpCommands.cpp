@@ -216,6 +216,7 @@ void ShowClipboardViewer(frmMainText &w)
     if (!h.clipboard) {
         h.clipboard = new frmClipboard(&w);
         h.clipboard->setAttribute(Qt::WA_DeleteOnClose);
+        h.clipboard->placeOver(&w);
     }
     h.clipboard->show();
     h.clipboard->raise();

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -25,6 +26,15 @@ public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int, const QUrl &) override { return {}; }
 };
+
+// What the X selection protocol itself offers beside the data: no format of the data.
+bool selectionMachinery(const QString &format)
+{
+    static const QStringList names{QStringLiteral("TARGETS"), QStringLiteral("MULTIPLE"), QStringLiteral("TIMESTAMP"),
+                                   QStringLiteral("SAVE_TARGETS"), QStringLiteral("DELETE"), QStringLiteral("INCR"),
+                                   QStringLiteral("INSERT_SELECTION"), QStringLiteral("INSERT_PROPERTY")};
+    return names.contains(format);
+}
 
 QString sizeText(qsizetype bytes)
 {
@@ -95,7 +105,8 @@ void frmClipboard::showData(const QMimeData *data)
     m_pixmap = QPixmap();
     m_image->clear();
 
-    const QStringList formats = data ? data->formats() : QStringList();
+    QStringList formats = data ? data->formats() : QStringList();
+    formats.removeIf(selectionMachinery);
     for (const QString &f : formats) m_formats->addItem(f + QStringLiteral("  (") + sizeText(data->data(f).size()) + u')');
 
     auto show = [this](View v, QWidget *page) {
@@ -154,6 +165,23 @@ void frmClipboard::showData(const QMimeData *data)
     }
     m_note->setText(QStringLiteral("None of these formats can be shown here."));
     show(View::Empty, m_empty);
+}
+
+void frmClipboard::placeOver(const QWidget *owner)
+{
+    QScreen *screen = owner && owner->isVisible() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (!room.isValid()) return;
+    // Room for the window manager's frame around the window.
+    const QSize frame(16, 40);
+    resize(size().boundedTo(room.size() - frame));
+    QRect r(QPoint(), size() + frame);
+    r.moveCenter(owner && owner->isVisible() ? owner->frameGeometry().center() : room.center());
+    r.moveRight(std::min(r.right(), room.right()));
+    r.moveBottom(std::min(r.bottom(), room.bottom()));
+    r.moveLeft(std::max(r.left(), room.left()));
+    r.moveTop(std::max(r.top(), room.top()));
+    move(r.topLeft());
 }
 
 void frmClipboard::fitImage()

@@ -27,6 +27,8 @@ public:
     // Shows this data (the clipboard's, normally).
     void showData(const QMimeData *data);
     void refresh();
+    // Centred on the owner (the screen when hidden), wholly on the screen.
+    void placeOver(const QWidget *owner);
 
     static constexpr int kTextLimit = 1024 * 1024;
 

@@ -440,6 +440,9 @@ void TestHelp::calculator()
 void TestHelp::clipboardViewer()
 {
     auto w = make();
+    w->resize(600, 400);
+    w->move(40, 30);
+    w->show();
     w->action(QStringLiteral("xxxmnuViewClipboard"))->trigger();
     auto *viewer = w->findChild<frmClipboard *>();
     QVERIFY(viewer);
@@ -447,6 +450,11 @@ void TestHelp::clipboardViewer()
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Clipboard"));
     w->action(QStringLiteral("xxxmnuViewClipboard"))->trigger();
     QCOMPARE(w->findChildren<frmClipboard *>().size(), 1);
+    // Over the main window and wholly on the screen.
+    const QRect screen = viewer->screen()->availableGeometry();
+    QVERIFY(screen.contains(viewer->frameGeometry()));
+    QVERIFY2(screen.contains(w->frameGeometry()), "the test needs the main window on the screen");
+    QVERIFY((viewer->frameGeometry().center() - w->frameGeometry().center()).manhattanLength() < 60);
 
     QMimeData none;
     viewer->showData(&none);
@@ -459,6 +467,14 @@ void TestHelp::clipboardViewer()
     QCOMPARE(viewer->shownView(), frmClipboard::View::Text);
     QCOMPARE(viewer->viewText(), QStringLiteral("hello there"));
     QVERIFY(viewer->formatsText().contains(QLatin1String("text/plain  (11 bytes)")));
+    // The X selection's own targets are no formats of the data.
+    text.setData(QStringLiteral("TARGETS"), "12345678");
+    viewer->showData(&text);
+    QVERIFY(!viewer->formatsText().contains(QLatin1String("TARGETS")));
+    QMimeData targetsOnly;
+    targetsOnly.setData(QStringLiteral("TARGETS"), "1234");
+    viewer->showData(&targetsOnly);
+    QCOMPARE(viewer->shownView(), frmClipboard::View::Empty);
 
     QMimeData big;
     big.setText(QString(QString(99, u'x') + u'\n').repeated(frmClipboard::kTextLimit / 100 + 10));
