@@ -6,8 +6,9 @@
 //    full of addresses; and the underline's own pass after a pause in that paragraph.
 // Each round builds a fresh window; the figures printed last are medians over the rounds.
 //
-//   QT_QPA_PLATFORM=offscreen bench_linklook [--reps N] [--rounds N] [--settle MS] [--off] FILE.rtf
-//   --off times the keys with both looks off, for comparison
+//   QT_QPA_PLATFORM=offscreen bench_linklook [--reps N] [--rounds N] [--settle MS] [--off | --keys-with WHICH] [--only-long] FILE.rtf
+//   --off (or --keys-with none|links|underline) times the keys with both looks off or one on, for
+//   comparison; --only-long times the long paragraph's keys only
 //   (make FILE with bench/gen_bigdoc.py --mb 10 -o FILE)
 
 #include "BenchSupport.h"
@@ -94,7 +95,8 @@ int main(int argc, char **argv)
     int reps = 200;
     int rounds = 3;
     int settleMs = 1500;   // lets the rest of the document's layout finish before keys are timed
-    bool off = false;      // keys timed with both looks off: Qt's and the window's own share
+    QString keysWith = QStringLiteral("both"); // the looks on while keys are timed: both, links, underline, none
+    bool onlyLong = false;
     QString path;
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -103,14 +105,18 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--settle") && i + 1 < args.size())
             settleMs = std::max(0, args[++i].toInt());
         else if (args[i] == QLatin1String("--off"))
-            off = true;
+            keysWith = QStringLiteral("none");
+        else if (args[i] == QLatin1String("--keys-with") && i + 1 < args.size())
+            keysWith = args[++i];
+        else if (args[i] == QLatin1String("--only-long"))
+            onlyLong = true;
         else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size())
             rounds = std::max(1, args[++i].toInt());
         else
             path = args[i];
     }
     if (path.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_linklook [--reps N] [--rounds N] [--settle MS] [--off] FILE.rtf\n");
+        std::fprintf(stderr, "usage: bench_linklook [--reps N] [--rounds N] [--settle MS] [--off | --keys-with WHICH] [--only-long] FILE.rtf\n");
         return 2;
     }
 
@@ -162,7 +168,8 @@ int main(int argc, char **argv)
             note("first screen with the link look, after the load (ms)", links);
             note("first screen underlined, after the load (ms)", underlined);
         }
-        if (off) looks(false);
+        underline->setEnabled(keysWith == QLatin1String("both") || keysWith == QLatin1String("underline"));
+        t.setAutoUrlDetect(keysWith == QLatin1String("both") || keysWith == QLatin1String("links"));
         bench::settle(settleMs);
         t.setFocus();
 
@@ -182,8 +189,10 @@ int main(int argc, char **argv)
             note(label + ": p99 (ms)", quantile(ms, 0.99));
         };
         const int length = t.document()->characterCount() - 1;
-        typeAt("key in the middle", length / 2);
-        typeAt("key at the end", t.document()->characterCount() - 1);
+        if (!onlyLong) {
+            typeAt("key in the middle", length / 2);
+            typeAt("key at the end", t.document()->characterCount() - 1);
+        }
 
         // A paragraph of 200,000 characters in the middle of the document.
         const QString para = longParagraph(200000);
