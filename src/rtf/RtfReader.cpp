@@ -44,22 +44,26 @@ ReadResult readDocument(const QByteArray &data, QTextDocument *doc)
         return refuse(data);
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    doc->clear();
-    QMap<int, QVariant> props;
     {
         QTextCursor cursor(doc);
+        // Emptied inside the edit block, the whole reading is one insertion into an
+        // empty document: an editor's layout then lays out what is on screen and
+        // the rest in the background, instead of everything before it returns.
+        // The page properties go in inside the block too, or they would ask for
+        // a second layout of the whole document.
         cursor.beginEditBlock();
+        doc->clear();
         detail::DocBuilder builder(cursor, true);
         detail::Parser parser(data, rtfStart(data), builder, true);
         parser.run();
-        props = parser.documentProperties();
+        const QMap<int, QVariant> &props = parser.documentProperties();
+        if (!props.isEmpty()) {
+            QTextFrameFormat ff = doc->rootFrame()->frameFormat();
+            for (auto it = props.constBegin(); it != props.constEnd(); ++it)
+                ff.setProperty(it.key(), it.value());
+            doc->rootFrame()->setFrameFormat(ff);
+        }
         cursor.endEditBlock();
-    }
-    if (!props.isEmpty()) {
-        QTextFrameFormat ff = doc->rootFrame()->frameFormat();
-        for (auto it = props.constBegin(); it != props.constEnd(); ++it)
-            ff.setProperty(it.key(), it.value());
-        doc->rootFrame()->setFrameFormat(ff);
     }
     doc->setUndoRedoEnabled(undo);
     return {true, {}};
