@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -464,7 +465,16 @@ void RichTextBox::loadDocument(const std::function<void()> &fill)
     if (m_looks) m_looks->detach();
     doc->setUndoRedoEnabled(false);
     doc->clear();
+    // The caret is set aside while the content goes in: carried along to the end,
+    // it would have the whole document laid out at once to be repainted, where Qt
+    // otherwise lays out the first page now and the rest in the background.
+    {
+        const QSignalBlocker quiet(this); // no caret to report meanwhile
+        setTextCursor(QTextCursor());
+    }
     fill();
+    m_lastSelection = {-1, -1}; // the caret in the new content is news to selection listeners
+    setTextCursor(QTextCursor(doc));
     m_lines->reset();
     if (m_looks) m_looks->attach(doc);
     doc->setUndoRedoEnabled(true);
