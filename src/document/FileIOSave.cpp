@@ -173,25 +173,42 @@ SaveResult writeInPlace(const QByteArray &target, const QByteArray &data)
     return err ? failure(err) : SaveResult{};
 }
 
+// The file a save would replace: its name encoded, symbolic links followed, and
+// what it is now (if anything). A folder in its place is refused here.
+struct SaveTarget {
+    QByteArray path;
+    struct stat st {};
+    bool exists = false;
+};
+
+int resolveSaveTarget(const QString &path, SaveTarget *target)
+{
+    target->path = QFile::encodeName(path);
+    if (target->path.isEmpty())
+        return ENOENT;
+    if (const int err = resolveSymlinks(target->path))
+        return err;
+    if (target->path.endsWith('/'))
+        return EISDIR;
+    target->exists = ::stat(target->path.constData(), &target->st) == 0;
+    if (!target->exists && errno != ENOENT)
+        return errno;
+    if (target->exists && S_ISDIR(target->st.st_mode))
+        return EISDIR;
+    return 0;
+}
+
 } // namespace
 
 SaveResult atomicWrite(const QString &path, const QByteArray &data)
 {
-    QByteArray target = QFile::encodeName(path);
-    if (target.isEmpty())
-        return failure(ENOENT);
-    if (const int err = resolveSymlinks(target))
+    SaveTarget resolved;
+    if (const int err = resolveSaveTarget(path, &resolved))
         return failure(err);
-    if (target.endsWith('/'))
-        return failure(EISDIR);
-
-    struct stat old {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return failure(errno);
+    const QByteArray &target = resolved.path;
+    const struct stat &old = resolved.st;
+    const bool exists = resolved.exists;
     if (exists) {
-        if (S_ISDIR(old.st_mode))
-            return failure(EISDIR);
         if (!S_ISREG(old.st_mode))
             return writeInPlace(target, data);
         // A read-only file stays as it is, although renaming over it would work.
@@ -239,25 +256,18 @@ SaveResult atomicWrite(const QString &path, const QByteArray &data)
 
 SaveResult checkWritable(const QString &path)
 {
-    QByteArray target = QFile::encodeName(path);
-    if (target.isEmpty())
-        return failure(ENOENT);
-    if (const int err = resolveSymlinks(target))
+    SaveTarget resolved;
+    if (const int err = resolveSaveTarget(path, &resolved))
         return failure(err);
-    if (target.endsWith('/'))
-        return failure(EISDIR);
-    struct stat st {};
-    if (::stat(target.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return failure(EISDIR);
+    const QByteArray &target = resolved.path;
+    const struct stat &st = resolved.st;
+    if (resolved.exists) {
         if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
             return failure(errno);
         if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
             return failure(EACCES);
         if (!S_ISREG(st.st_mode))
             return {};
-    } else if (errno != ENOENT) {
-        return failure(errno);
     }
     // The new file is made in the folder, so the folder must take it.
     const QByteArray dir = directoryOf(target);
