@@ -72,8 +72,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
-    startOnce(false); // fonts, plugins and caches warm up once
-    startOnce(true);
+    // Fonts, plugins and caches warm up once; the theme's first start also loads
+    // the picture readers, which a user pays once per session.
+    const double firstOff = startOnce(false);
+    const double firstOn = startOnce(true);
     std::vector<double> off, on;
     for (int i = 0; i < rounds; ++i) {
         off.push_back(startOnce(false));
@@ -84,5 +86,7 @@ int main(int argc, char **argv)
     out << "  skin off:            " << QString::number(median(off), 'f', 1) << "\n";
     out << "  ChristmasTime theme: " << QString::number(median(on), 'f', 1) << "\n";
     out << "  the theme adds:      " << QString::number(median(on) - median(off), 'f', 1) << " (target < 100)\n";
+    out << "first windows of the process (ms): skin off " << QString::number(firstOff, 'f', 1)
+        << ", then ChristmasTime " << QString::number(firstOn, 'f', 1) << "\n";
     return 0;
 }
