@@ -6,7 +6,17 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+QSize clientSizeWithin(const QSize &outer, const QMargins &frame)
+{
+    return QSize(std::max(1, outer.width() - frame.left() - frame.right()),
+                 std::max(1, outer.height() - frame.top() - frame.bottom()));
+}
 
 void DisableCloseWindowButton(QWidget &window)
 {
@@ -21,7 +31,11 @@ frmConvert::frmConvert(QWidget *owner)
     // A dialog of its owner: no taskbar entry, no minimise or maximise button.
     DisableCloseWindowButton(*this);
     setModal(false);
-    setFixedSize(int(rtf::twipsToPx(3885)), int(rtf::twipsToPx(1260)));
+    // The fixed size is the whole window's; until the window manager has framed this
+    // one, the owner's frame is the best guess (a dialog's title bar is the same).
+    if (owner && owner->isVisible() && owner->windowHandle())
+        m_frame = owner->windowHandle()->frameMargins();
+    setFixedSize(clientSizeWithin(outerSize(), m_frame));
     lblConvert = new QLabel(QStringLiteral("Converting Word Doc... Please wait"), this);
     lblConvert->setObjectName(QStringLiteral("lblConvert"));
     lblConvert->setAlignment(Qt::AlignCenter);
@@ -33,17 +47,68 @@ frmConvert::frmConvert(QWidget *owner)
     layout->addWidget(lblConvert);
 }
 
+QSize frmConvert::outerSize()
+{
+    return QSize(int(rtf::twipsToPx(3885)), int(rtf::twipsToPx(1260)));
+}
+
 void frmConvert::showCentred()
 {
     const QWidget *owner = parentWidget();
-    QRect area;
+    m_area = QRect();
     if (owner && owner->isVisible()) {
-        area = owner->frameGeometry();
+        m_area = owner->frameGeometry();
     } else if (const QScreen *s = QGuiApplication::primaryScreen()) {
-        area = s->availableGeometry();
+        m_area = s->availableGeometry();
     }
-    if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
+    // move() places the frame's corner: centre the whole window.
+    const QSize outer = outerSize();
+    if (m_area.isValid()) move(m_area.center() - QPoint(outer.width() / 2, outer.height() / 2));
     show();
+}
+
+QMargins frmConvert::currentFrame() const
+{
+    // Known once the window manager has framed the window; nothing without one.
+    if (!windowHandle() || !isVisible()) return m_frame;
+    return windowHandle()->frameMargins();
+}
+
+void frmConvert::fitFrame(const QMargins &frame)
+{
+    // No frame at all is "not framed yet": without a window manager the first guess was no frame anyway.
+    if (frame.isNull() || frame == m_frame || frame.left() < 0 || frame.top() < 0 || frame.right() < 0
+        || frame.bottom() < 0)
+        return;
+    m_frame = frame;
+    setFixedSize(clientSizeWithin(outerSize(), frame));
+    const QSize outer = outerSize();
+    if (m_area.isValid()) move(m_area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+}
+
+// The window manager frames the window shortly after it is shown, and nothing
+// tells the window when: look a few times.
+void frmConvert::checkFrame()
+{
+    const QMargins frame = currentFrame();
+    if (!frame.isNull()) {
+        fitFrame(frame);
+        return;
+    }
+    if (isVisible() && ++m_framePolls <= 20) QTimer::singleShot(50, this, &frmConvert::checkFrame);
+}
+
+void frmConvert::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    m_framePolls = 0;
+    checkFrame();
+}
+
+void frmConvert::moveEvent(QMoveEvent *e)
+{
+    QDialog::moveEvent(e);
+    fitFrame(currentFrame());
 }
 
 // Alt+F4 and the window manager's close: the conversion decides when this goes.
