@@ -4,20 +4,25 @@
 //
 //   bench_wordconvert FILE.rtf [runs]
 //
-// The .doc is made from the RTF through the converter first.
+// The .doc is made from the RTF through the converter first. Each open starts
+// from a settled window: what the previous one left to do in the background (the
+// layout past the first page, decorations) is finished before the next is timed.
 
 #include "BenchSupport.h"
 
 #include "platform/RichTextBox.h"
 #include "platform/WordConverter.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -52,7 +57,10 @@ int main(int argc, char *argv[])
     bench::BenchWindow bw(dialogs);
     RichTextBox &text = *bw.window->Text1;
     double bestShare = 1e9;
+    std::vector<double> shares;
     for (int i = 0; i < runs; ++i) {
+        text.document()->documentLayout()->documentSize();
+        bench::settle(300);
         QElapsedTimer total;
         total.start();
         const wordconv::Result r = wordconv::toRtf(doc, wordconv::NameKind::Doc);
@@ -69,6 +77,7 @@ int main(int argc, char *argv[])
         const double overhead = (convertNs - r.converterNs) / 1e9;
         const double share = overhead + readNs / 1e9;
         bestShare = std::min(bestShare, share);
+        shares.push_back(share);
         out << QStringLiteral("run %1: LibreOffice %2 s | Quillet: copy and wait %3 s, reading %4 s (%5 KB RTF), share %6 s\n")
                    .arg(i + 1)
                    .arg(soffice, 0, 'f', 3)
@@ -78,6 +87,9 @@ int main(int argc, char *argv[])
                    .arg(share, 0, 'f', 3);
         out.flush();
     }
-    out << QStringLiteral("best Quillet share %1 s (target under 0.3 s)\n").arg(bestShare, 0, 'f', 3);
+    std::sort(shares.begin(), shares.end());
+    out << QStringLiteral("best Quillet share %1 s, median %2 s (target under 0.3 s)\n")
+               .arg(bestShare, 0, 'f', 3)
+               .arg(shares[shares.size() / 2], 0, 'f', 3);
     return 0;
 }
