@@ -31,6 +31,20 @@ protected:
     QVariant loadResource(int type, const QUrl &name) override { return saferes::documentResource(type, name); }
 };
 
+// Qt lays a document out in steps, and each step walks every table and frame of the
+// document once. Asked for its size, it takes small steps (a few thousand characters:
+// thousands of steps on a long document); asked to draw far down, it doubles them up to
+// 200,000 characters. So a far-away, empty drawing comes first. The far point stays
+// inside Qt's fixed-point range; a taller document finishes in small steps.
+void growLayoutSteps(QTextDocument *doc)
+{
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&scratch);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = QRectF(0, 3.0e7, 1, 1);
+    doc->documentLayout()->draw(&p, ctx);
+}
+
 // Sub-pixel slack for lines that end exactly on the page's bottom.
 constexpr double kSlack = 0.01;
 
@@ -148,6 +162,7 @@ bool RichTextFormatter::ensureLayout(const FormatRangeRecord &r)
     // Layout pixels are 1/96 inch; the device has its own resolution.
     scalePictures(size.width() * 96.0 / dpiX, size.height() * 96.0 / dpiY);
     doc->setPageSize(QSizeF(size));
+    growLayoutSteps(doc);
     doc->documentLayout()->documentSize(); // lays everything out now
     ++g_layouts;
     buildPages();
