@@ -178,7 +178,7 @@ struct Para {
     bool empty() const { return text.isEmpty(); }
     void clear()
     {
-        text.clear();
+        text.resize(0); // keeps the buffer for the next paragraph
         runs.clear();
         blockFormat = charFormat = -1;
         list = ListRef();
