@@ -12,15 +12,44 @@
 
 #include <algorithm>
 
+#ifdef QUILLET_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
 QSize clientSizeWithin(const QSize &outer, const QMargins &frame)
 {
     return QSize(std::max(1, outer.width() - frame.left() - frame.right()),
                  std::max(1, outer.height() - frame.top() - frame.bottom()));
 }
 
+namespace {
+
+// With no title-bar button named, Qt leaves the window manager free to add its
+// own, close included: the window manager hints say outright that the window
+// can only be moved (most window managers honour them; a few keep their buttons).
+void allowMoveOnly(QWidget &window)
+{
+#ifdef QUILLET_HAVE_X11
+    auto *x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display()) return;
+    Display *dpy = x11->display();
+    const Atom property = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+    enum : long { HintFunctions = 1, HintDecorations = 2, FunctionMove = 4, DecorBorder = 2, DecorTitle = 8 };
+    long hints[5] = {HintFunctions | HintDecorations, FunctionMove, DecorBorder | DecorTitle, 0, 0};
+    XChangeProperty(dpy, static_cast<::Window>(window.winId()), property, property, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(hints), 5);
+    XFlush(dpy);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+} // namespace
+
 void DisableCloseWindowButton(QWidget &window)
 {
     window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    allowMoveOnly(window);
 }
 
 frmConvert::frmConvert(QWidget *owner)
