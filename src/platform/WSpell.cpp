@@ -351,6 +351,9 @@ qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, Q
                     pos = at + w.length;
                     break;
                 }
+                // Qt lays out again every paragraph between the first and the last
+                // replacement when the edit block closes: seconds on a long document.
+                WaitCursor wait;
                 QTextCursor group(doc);
                 group.beginEditBlock();   // one undo step
                 replaceAt(at, w.length, a.changeTo);
