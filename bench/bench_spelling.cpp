@@ -17,9 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -75,6 +79,14 @@ double timed(const std::function<void()> &f)
     return t.nsecsElapsed() / 1e6;
 }
 
+// The window thread's CPU time in ms: what the check costs, whatever else the machine runs.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -84,7 +96,7 @@ double median(std::vector<double> v)
 // One whole-document check on a freshly loaded window, the dictionary already loaded
 // and the document laid out, as after a user opened it and looked at it.
 double checkOnce(const QString &path, const QString &needle, bool changeNeedle, int *stops, QString *message,
-                 std::vector<double> *suggestionTimes = nullptr)
+                 double *cpuMs, std::vector<double> *suggestionTimes = nullptr, double *laterCpuMs = nullptr)
 {
     bench::SilentDialogs dialogs;
     AnsweringDialog d;
@@ -95,7 +107,19 @@ double checkOnce(const QString &path, const QString &needle, bool changeNeedle, 
     bench::drain();
     win.w->WSpell1->ensureLoaded();
     win.w->Text1->setSelStart(0);
+    const double cpu = threadCpuMs();
     const double ms = timed([&] { spelling::SpellCheck(*win.w); });
+    *cpuMs = threadCpuMs() - cpu;
+    if (laterCpuMs) {
+        // Change All over a long stretch leaves the layout to the event loop: its cost, after the check.
+        QTextDocument *doc = win.w->Text1->document();
+        const double before = threadCpuMs();
+        QElapsedTimer limit;
+        limit.start();
+        while (doc->lastBlock().layout()->lineCount() == 0 && limit.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        *laterCpuMs = threadCpuMs() - before;
+    }
     *stops = d.stops;
     *message = dialogs.last.split(QLatin1Char('\n')).last().trimmed();
     if (suggestionTimes)
@@ -132,18 +156,23 @@ int main(int argc, char **argv)
 
     std::vector<double> suggestionTimes;
     for (bool change : {false, true}) {
-        std::vector<double> times;
+        std::vector<double> times, cpuTimes, laterTimes;
         int stops = 0;
         QString message;
         for (int r = 0; r < runs; ++r) {
-            times.push_back(checkOnce(path, needle, change, &stops, &message,
-                                      !change && r == 0 ? &suggestionTimes : nullptr));
-            std::fprintf(stderr, "  run %d: %.1f ms\n", r + 1, times.back());
+            double cpu = 0, later = 0;
+            times.push_back(checkOnce(path, needle, change, &stops, &message, &cpu,
+                                      !change && r == 0 ? &suggestionTimes : nullptr, &later));
+            cpuTimes.push_back(cpu);
+            laterTimes.push_back(later);
+            std::fprintf(stderr, "  run %d: %.1f ms, CPU %.1f ms\n", r + 1, times.back(), cpu);
         }
-        std::printf("%s: %.1f ms (median of %d), %d stops, %s\n",
+        std::printf("%s: %.1f ms (median of %d; CPU of the window thread %.1f ms), %d stops, %s\n",
                     change ? "Change All pass (Change All at the needle, Ignore All elsewhere)"
                            : "Ignore All whole check (Ignore All at every stop)",
-                    median(times), runs, stops, qPrintable(message));
+                    median(times), runs, median(cpuTimes), stops, qPrintable(message));
+        std::printf("  then laying the text out again in the background, as after a load: CPU %.1f ms (median)\n",
+                    median(laterTimes));
         std::fflush(stdout);
     }
     if (!suggestionTimes.empty())

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -53,6 +54,8 @@ WSpell::WSpell(QStringList folders, QString userDictionary, QObject *parent)
     , m_folders(std::move(folders))
     , m_userDicPath(std::move(userDictionary))
 {
+    m_reveal.setInterval(20);
+    connect(&m_reveal, &QTimer::timeout, this, &WSpell::revealStep);
 }
 
 WSpell::~WSpell() = default;
@@ -229,6 +232,8 @@ bool WSpell::replaceAt(int position, int length, const QString &replacement)
     for (QChar &c : newText)
         if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u' ';
     QTextCursor c(doc);
+    // Inside an edit block the cursor does not lay its paragraph out to place itself.
+    c.beginEditBlock();
     c.setPosition(position + 1);
     const QTextCharFormat format = c.charFormat();   // the word's first character
     c.setPosition(position);
@@ -238,6 +243,7 @@ bool WSpell::replaceAt(int position, int length, const QString &replacement)
         c.removeSelectedText();
     else
         c.insertText(newText, format);
+    c.endEditBlock();
     if (m_edits) {
         const int delta = int(newText.size()) - length;
         for (Edit &e : *m_edits)
@@ -250,7 +256,52 @@ bool WSpell::replaceAt(int position, int length, const QString &replacement)
     return true;
 }
 
-int WSpell::changeAllAfter(int from, const QString &word, const QString &newText)
+// False while the text is being laid out in the background and has not reached
+// the end: moving the view now would hurry the layout along on the spot.
+bool WSpell::laidOut(int position) const
+{
+    QTextDocument *doc = m_target->document();
+    if (doc->pageSize().isNull()) return true;   // laid out when asked
+    const QTextLayout *last = doc->lastBlock().layout();
+    if (!last || last->lineCount() > 0) return true;
+    return !doc->findBlock(position).isValid();
+}
+
+// Selects [anchor, position) once the background layout has reached it: moving
+// there now would lay out everything before it first. Even placing a QTextCursor
+// there lays the paragraph out, so only the positions are kept, with the text's
+// revision: an edit in between makes them stale, and the reveal is dropped.
+void WSpell::revealWhenLaidOut(int anchor, int position)
+{
+    m_revealAt = {anchor, position};
+    m_revealTarget = m_target;
+    m_revealRevision = m_target->document()->revision();
+    const QTextCursor now = m_target->textCursor();
+    m_revealLeftAt = {now.anchor(), now.position()};
+    if (!m_reveal.isActive()) m_reveal.start();
+}
+
+void WSpell::revealStep()
+{
+    RichTextBox *t = m_revealTarget;
+    const QTextCursor now = t ? t->textCursor() : QTextCursor();
+    if (!t || t->document()->revision() != m_revealRevision
+        || std::pair(now.anchor(), now.position()) != m_revealLeftAt) {
+        m_reveal.stop();   // the text or the selection has moved on
+        return;
+    }
+    QTextDocument *doc = t->document();
+    const QTextBlock b = doc->findBlock(m_revealAt.second);
+    if (b.isValid() && b.layout() && b.layout()->lineCount() == 0 && !doc->pageSize().isNull()) return;
+    m_reveal.stop();
+    QTextCursor c(doc);
+    c.setPosition(std::min(m_revealAt.first, doc->characterCount() - 1));
+    c.setPosition(std::min(m_revealAt.second, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+    t->setTextCursor(c);
+    t->ensureCursorVisible();
+}
+
+std::vector<int> WSpell::occurrencesAfter(int from, const QString &word) const
 {
     QTextDocument *doc = m_target->document();
     std::vector<int> hits;
@@ -266,9 +317,7 @@ int WSpell::changeAllAfter(int from, const QString &word, const QString &newText
             if (QStringView(text).mid(w.start, w.length) == word) hits.push_back(at);
         }
     }
-    // From the last, so the positions found stay true.
-    for (auto it = hits.rbegin(); it != hits.rend(); ++it) replaceAt(*it, int(word.size()), newText);
-    return int(hits.size());
+    return hits;
 }
 
 qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, QWidget *parent)
@@ -310,15 +359,20 @@ qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, Q
             p.language = int(p.languages.indexOf(activeLanguage()));
             p.changed = m_wordsChanged > 0;
             if (!m_selectionMode) {
-                QTextCursor c(doc);
-                c.setPosition(at);
-                c.setPosition(at + w.length, QTextCursor::KeepAnchor);
-                m_target->setTextCursor(c);
-                m_target->ensureCursorVisible();
-                QTextCursor s(doc);
-                s.setPosition(at);
-                const QRect r = m_target->cursorRect(s).united(m_target->cursorRect(c));
-                p.avoid = QRect(m_target->viewport()->mapToGlobal(r.topLeft()), r.size());
+                if (laidOut(at)) {
+                    m_reveal.stop();
+                    QTextCursor c(doc);
+                    c.setPosition(at);
+                    c.setPosition(at + w.length, QTextCursor::KeepAnchor);
+                    m_target->setTextCursor(c);
+                    m_target->ensureCursorVisible();
+                    QTextCursor s(doc);
+                    s.setPosition(at);
+                    const QRect r = m_target->cursorRect(s).united(m_target->cursorRect(c));
+                    p.avoid = QRect(m_target->viewport()->mapToGlobal(r.topLeft()), r.size());
+                } else {
+                    revealWhenLaidOut(at, at + w.length);
+                }
             }
             asked = true;
             const SpellAnswer a = dialog.ask(parent, p);
@@ -351,14 +405,28 @@ qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, Q
                     pos = at + w.length;
                     break;
                 }
-                // Qt lays out again every paragraph between the first and the last
-                // replacement when the edit block closes: seconds on a long document.
                 WaitCursor wait;
+                const std::vector<int> hits = occurrencesAfter(at + w.length, word);
+                // Qt lays out again, at once, every paragraph between the first and the
+                // last replacement, seconds over a long document. Past a span of
+                // kLaidOutLaterSpan the layout is set aside during the edit and done
+                // again from the start in the background, as after a load.
+                const bool layOutLater = !hits.empty() && hits.back() - at > kLaidOutLaterSpan;
+                const QSizeF page = doc->pageSize();
+                if (layOutLater) doc->setPageSize(QSizeF());
                 QTextCursor group(doc);
                 group.beginEditBlock();   // one undo step
+                // From the last, so the positions found stay true.
+                for (auto it = hits.rbegin(); it != hits.rend(); ++it) replaceAt(*it, int(word.size()), a.changeTo);
                 replaceAt(at, w.length, a.changeTo);
-                const int later = changeAllAfter(at + int(a.changeTo.size()), word, a.changeTo);
+                const int later = int(hits.size());
                 group.endEditBlock();
+                if (layOutLater) {
+                    // Every paragraph starts again unlaid, so laidOut() can tell how far
+                    // the background layout has come.
+                    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.clearLayout();
+                    doc->setPageSize(page);
+                }
                 m_wordsChanged += 1 + later;
                 pos = at + int(a.changeTo.size());
                 rescan = true;
@@ -399,8 +467,13 @@ qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, Q
     }
     if (asked) dialog.done();
     if (!m_selectionMode && asked) {
-        m_target->setTextCursor(caret);
-        m_target->ensureCursorVisible();
+        if (laidOut(caret.position())) {
+            m_reveal.stop();
+            m_target->setTextCursor(caret);
+            m_target->ensureCursorVisible();
+        } else {
+            revealWhenLaidOut(caret.anchor(), caret.position());
+        }
     }
     if (m_selectionMode) {
         // Where each replacement stood before the check began.

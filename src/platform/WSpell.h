@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ class WSpell : public QObject
     Q_OBJECT
 public:
     // One replacement made in the target, where the target's text stood before the check.
+    // Change All over a longer stretch than this lays the text out again in the background.
+    static constexpr int kLaidOutLaterSpan = 500000;
+
     struct Replacement {
         int position = 0;     // document position in the target before any replacement
         QString oldText;
@@ -91,7 +95,11 @@ private:
     struct Edit;
     bool replaceAt(int position, int length, const QString &newText);
     bool inReplacedText(int position) const;
-    int changeAllAfter(int from, const QString &word, const QString &newText);
+    // Where word stands as a checked word from `from` on, outside replaced text.
+    std::vector<int> occurrencesAfter(int from, const QString &word) const;
+    bool laidOut(int position) const;
+    void revealWhenLaidOut(int anchor, int position);
+    void revealStep();
     void readUserDictionary();
 
     QStringList m_folders;
@@ -103,6 +111,11 @@ private:
     std::optional<WSpellError> m_error;
     std::vector<Replacement> m_replacements;
     std::vector<Edit> *m_edits = nullptr;   // during a check
+    QTimer m_reveal;                        // selects a word once it is laid out
+    std::pair<int, int> m_revealAt;         // anchor, position
+    int m_revealRevision = 0;
+    QPointer<RichTextBox> m_revealTarget;
+    std::pair<int, int> m_revealLeftAt;     // the control's selection when the reveal was planned
 
     std::optional<QList<SpellDictionary>> m_dicts;
     QString m_language;

@@ -66,6 +66,7 @@ private slots:
     void cancelAndClose_data();
     void cancelAndClose();
     void wholeDocumentKeepsCaretAndFormat();
+    void changeAllOverLongTextLaysOutLater();
     void selectionWriteBack_data();
     void selectionWriteBack();
     void oneCharacterAndEmptyDocument();
@@ -315,6 +316,49 @@ void TestSpelling::wholeDocumentKeepsCaretAndFormat()
     // Change All was one step: one undo brings back "dgo" only.
     t.undoEdit();
     QCOMPARE(t.Text(), QStringLiteral("hello cat dgo end"));
+}
+
+// Change All across a long text leaves the layout to the event loop: the next stop
+// does not wait for it, the caret comes back once it is done, and one undo step
+// takes every replacement back.
+void TestSpelling::changeAllOverLongTextLaysOutLater()
+{
+    SpellWindow s;
+    s.w->show();
+    RichTextBox &t = *s.w->Text1;
+    QTextDocument *doc = t.document();
+    const QString line = QStringLiteral("the cat sat on the mat and the dog is here, the quick brown fox is here");
+    QStringList paragraphs(int(WSpell::kLaidOutLaterSpan / line.size()) + 500, line);
+    paragraphs.first().prepend(QStringLiteral("teh "));
+    paragraphs[paragraphs.size() - 200].append(QStringLiteral(" zorp"));
+    paragraphs.last().append(QStringLiteral(" teh"));
+    t.setText(paragraphs.join(QStringLiteral("\r\n")));
+    QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
+    const QString before = t.Text();
+    const int caret = int(before.size()) - 10;
+    t.setSelStart(caret);
+
+    int linesAtEndWhenAsked = -1;
+    s.dialog.byWord = [&](const SpellPrompt &p) {
+        if (p.word == QLatin1String("teh")) return ScriptedSpellDialog::act(A::ChangeAll, QStringLiteral("the"));
+        linesAtEndWhenAsked = doc->lastBlock().layout()->lineCount();
+        return ScriptedSpellDialog::act(A::Ignore);
+    };
+    spelling::SpellCheck(*s.w);
+    QStringList asked;
+    for (const SpellPrompt &p : s.dialog.prompts) asked << p.word;
+    QCOMPARE(asked, (QStringList{"teh", "zorp"}));
+    QCOMPARE(s.lastMessage(), completed(2));
+    QCOMPARE(linesAtEndWhenAsked, 0);               // the stop did not lay the text out
+    QVERIFY(s.dialog.prompts[1].avoid.isEmpty());   // nor was the word shown yet
+    QString changed = before;
+    changed.replace(QStringLiteral("teh"), QStringLiteral("the"));
+    QCOMPARE(t.Text(), changed);
+    QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
+    QTRY_COMPARE(t.SelStart(), caret);
+    QCOMPARE(t.SelLength(), 0);
+    t.undoEdit();
+    QCOMPARE(t.Text(), before);
 }
 
 void TestSpelling::selectionWriteBack_data()
