@@ -299,12 +299,14 @@ void RichTextFormatter::buildPages()
             const QTextLine line = tl->lineAt(i);
             const double top = blockTop + line.y();
             if (!m_units.empty() && top < m_units.back().top) sorted = false;
-            m_units.push_back({top, top + line.height(), pos + line.textStart(), plain});
+            m_units.push_back({top, float(line.height()), unsigned(pos + line.textStart()), plain ? 1u : 0u});
         }
     }
     // Cells of a table row come one after another in the text but side by side on the page.
+    // Sorted in place, in text order where tops are equal (as a stable sort would be).
     if (!sorted)
-        std::stable_sort(m_units.begin(), m_units.end(), [](const Unit &a, const Unit &b) { return a.top < b.top; });
+        std::sort(m_units.begin(), m_units.end(),
+                  [](const Unit &a, const Unit &b) { return a.top < b.top || (a.top == b.top && a.pos < b.pos); });
 
     const double height = m_drawSize.height();
     m_pageTops.push_back(m_units.empty() ? 0.0 : std::min(0.0, m_units.front().top));
@@ -314,16 +316,16 @@ void RichTextFormatter::buildPages()
     for (size_t i = 0; i < m_units.size(); ++i) {
         const Unit &u = m_units[i];
         const double pageTop = m_pageTops.back();
-        if (!empty && u.top > pageTop + kSlack && (tall || u.bottom > pageTop + height + kSlack)) {
+        if (!empty && u.top > pageTop + kSlack && (tall || u.bottom() > pageTop + height + kSlack)) {
             m_pageTops.push_back(u.top);
             m_pageFirstUnit.push_back(int(i));
-            lowest.push_back(u.pos);
+            lowest.push_back(int(u.pos));
             tall = false;
         }
-        lowest.back() = std::min(lowest.back(), u.pos);
+        lowest.back() = std::min(lowest.back(), int(u.pos));
         empty = false;
         // A line taller than the page has it to itself.
-        if (u.bottom > m_pageTops.back() + height + kSlack) tall = true;
+        if (u.bottom() > m_pageTops.back() + height + kSlack) tall = true;
     }
     m_pageStarts.resize(lowest.size());
     m_pageStarts[0] = 0;
@@ -358,7 +360,7 @@ void RichTextFormatter::drawPage(QPainter &p, const FormatRangeRecord &r, int pa
         const size_t end = size_t(page) + 1 < m_pageFirstUnit.size() ? size_t(m_pageFirstUnit[size_t(page) + 1])
                                                                        : m_units.size();
         for (size_t i = size_t(m_pageFirstUnit[size_t(page)]); i < end; ++i)
-            if (m_units[i].pos >= cpMax) {
+            if (int(m_units[i].pos) >= cpMax) {
                 bottom = std::min(bottom, m_units[i].top);
                 break;
             }
@@ -401,7 +403,7 @@ void RichTextFormatter::drawPlainPage(QPainter &p, int page, const QRectF &clip)
                                                                    : m_units.size();
     QTextBlock b;
     for (size_t i = size_t(m_pageFirstUnit[size_t(page)]); i < end; ++i) {
-        const int pos = m_units[i].pos;
+        const int pos = int(m_units[i].pos);
         if (b.isValid() && pos < b.position() + b.length()) continue;
         b = m_doc->findBlock(pos);
         if (!b.isValid()) break;

@@ -107,10 +107,12 @@ private:
     int m_dpiX = 0, m_dpiY = 0;
     double m_paragraphScale = 1;           // paragraph margins are in device pixels times this
 
-    struct Unit {                           // one laid-out line
-        double top, bottom;
-        int pos;
-        bool plain;                         // of a paragraph drawn by its own text layout alone
+    struct Unit {                           // one laid-out line; 16 bytes, as there are many
+        double top;
+        float height;                       // exact: line heights are 1/64 pixel steps
+        unsigned pos : 31;
+        unsigned plain : 1;                 // of a paragraph drawn by its own text layout alone
+        double bottom() const { return top + double(height); }
     };
     std::vector<Unit> m_units;              // sorted by top
     std::vector<double> m_pageTops;         // band of page i: [top_i, top_{i+1}) cut to the page height

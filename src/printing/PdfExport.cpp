@@ -10,6 +10,10 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +40,12 @@ QString writePdf(QTextDocument &doc, const QString &target, const ModIniSettings
     const QString tempName = temp.fileName();
     temp.close();
 
+#ifdef __GLIBC__
+    // The reader's buffers are free by now but still held by the process (the command
+    // line keeps freed memory, see main()); handing them back before the layout makes
+    // the conversion's peak the larger of reading and printing, not their sum.
+    malloc_trim(0);
+#endif
     QString why;
     {
         QPrinter printer(QPrinter::HighResolution);
