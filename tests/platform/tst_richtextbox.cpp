@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QSignalSpy>
 #include <QTextList>
 #include <QtTest>
 
@@ -26,6 +27,7 @@ private slots:
     void indentsCountListLevels();
     void tabStopsKeepKindAndLeader();
     void tabStopsOverSelection();
+    void loadedDocumentStartsAtTheTopUnlaidOut();
 };
 
 // Text found by searching Text() must select the same characters through SelStart.
@@ -315,6 +317,32 @@ void TestRichTextBox::tabStopsOverSelection()
     box.undoEdit(); // one undo step for every paragraph
     box.setSelection(0, box.textLength());
     QCOMPARE(box.SelTabStops(), std::nullopt);
+}
+
+// A load puts the caret at the start, reports it, and leaves most of a long
+// document's layout for later instead of laying it all out to find the caret.
+void TestRichTextBox::loadedDocumentStartsAtTheTopUnlaidOut()
+{
+    RichTextBox box;
+    box.resize(600, 400);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setText(QStringLiteral("old text"));
+    box.moveCursor(QTextCursor::End);
+    QByteArray rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 3000; ++i)
+        rtf += "Paragraph " + QByteArray::number(i) + " of a long document, long enough to fill the screen.\\par ";
+    rtf += "The end.}";
+    QSignalSpy moved(&box, &RichTextBox::SelChange);
+    QVERIFY(box.setTextRTF(rtf));
+    QCOMPARE(box.textCursor().position(), 0);
+    QVERIFY(!box.textCursor().hasSelection());
+    QCOMPARE(moved.count(), 1);
+    QTextDocument *doc = box.document();
+    QCOMPARE(doc->lastBlock().layout()->lineCount(), 0);
+    doc->documentLayout()->documentSize();
+    QVERIFY(doc->lastBlock().layout()->lineCount() > 0);
+    QCOMPARE(doc->lastBlock().text(), QStringLiteral("The end."));
 }
 
 QTEST_MAIN(TestRichTextBox)
