@@ -147,15 +147,25 @@ int main(int argc, char **argv)
         // The control's load, both looks off, then both on.
         // Wall time, and the GUI thread's CPU time, steadier on a busy machine.
         auto load = [&](const std::string &label) {
+            // Both loads start from an empty control: replacing a large document costs its freeing too.
+            t.setText(QString());
+            bench::settle(300);
             const double cpu = threadCpuMs();
             note(label + " (ms)", wallMs([&] { t.LoadFile(path); }));
             note(label + ", thread CPU (ms)", threadCpuMs() - cpu);
         };
+        // The order alternates from round to round, so neither load always comes first.
+        if (round % 2 == 0) {
+            looks(true);
+            load("load, both looks on");
+            bench::settle(500);
+        }
         looks(false);
         load("load, both looks off");
         bench::settle(500);
         looks(true);
-        load("load, both looks on");
+        if (round % 2 == 1) load("load, both looks on");
+        else t.LoadFile(path); // the looks' first screen, timed below
         {
             QElapsedTimer since;
             since.start();
