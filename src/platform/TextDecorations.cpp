@@ -1,4 +1,5 @@
 #include "platform/TextDecorations.h"
+#include "platform/VisibleText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -117,10 +118,7 @@ bool TextDecorations::isDecorated(const QTextBlock &block) const
 void TextDecorations::decorateVisible()
 {
     if (m_detached || !m_doc || m_view->document() != m_doc) return;
-    const QRect r = m_view->viewport()->rect();
-    int top = m_view->cursorForPosition(r.topLeft()).position();
-    int bottom = m_view->cursorForPosition(r.bottomRight()).position();
-    if (bottom < top) std::swap(top, bottom);
+    const auto [top, bottom] = visibleTextRange(*m_view);
     for (QTextBlock b = m_doc->findBlock(top); b.isValid(); b = b.next()) {
         if (!isDecorated(b)) decorateWhole(b);
         if (b.position() + b.length() > bottom) break;

@@ -4,6 +4,8 @@
 #include "platform/SpellWords.h"
 #include "platform/WSpell.h"
 
+#include "platform/VisibleText.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
@@ -14,6 +16,9 @@ namespace {
 
 constexpr int kLongParagraph = 4000;  // beyond this only the words on screen are looked at
 constexpr int kWarmSliceMs = 2;
+// Rest between slices, so the warming never holds the thread back to back while
+// the user types or moves the caret.
+constexpr int kWarmGapMs = 20;
 constexpr int kWarmWordLimit = 300000;
 
 bool blank(QChar c) { return c.isSpace(); }
@@ -29,7 +34,7 @@ SpellUnderline::SpellUnderline(RichTextBox &text, WSpell &spell, QObject *parent
     m_editTimer.setInterval(kTypingPauseMs);
     m_viewTimer.setSingleShot(true);
     m_viewTimer.setInterval(30);
-    m_warmTimer.setInterval(0);
+    m_warmTimer.setInterval(kWarmGapMs);
     connect(&m_editTimer, &QTimer::timeout, this, &SpellUnderline::refreshNow);
     connect(&m_viewTimer, &QTimer::timeout, this, &SpellUnderline::refreshNow);
     connect(&m_warmTimer, &QTimer::timeout, this, &SpellUnderline::warmSlice);
@@ -102,9 +107,7 @@ void SpellUnderline::refreshNow()
         return;
     }
     QTextDocument *doc = m_text.document();
-    const QRect view = m_text.viewport()->rect();
-    const int top = m_text.cursorForPosition(view.topLeft()).position();
-    const int bottom = m_text.cursorForPosition(view.bottomRight()).position();
+    const auto [top, bottom] = visibleTextRange(m_text);
     const int caret = m_text.textCursor().position();
     const bool typing = m_typedAt >= 0 && m_text.hasFocus() && caret == m_typedAt;
 
