@@ -18,7 +18,18 @@ constexpr int kNeighbours = 64;
 struct Probe {
     QTextDocument *doc;
     QAbstractTextDocumentLayout *layout;
-    QRectF rect(int number) const { return layout->blockBoundingRect(doc->findBlockByNumber(number)); }
+    // A block not laid out yet counts as below everything: asking for its place would
+    // have Qt lay out the whole document down to it, and Qt lays out from the top, so
+    // what is on screen is laid out already.
+    QRectF rect(int number) const
+    {
+        const QTextBlock b = doc->findBlockByNumber(number);
+        if (!b.layout() || b.layout()->lineCount() == 0) {
+            constexpr qreal below = 1e300;
+            return QRectF(0, below, 0, 0);
+        }
+        return layout->blockBoundingRect(b);
+    }
 };
 
 // First block reaching below y.

@@ -17,6 +17,7 @@ class tst_VisibleText : public QObject
 private slots:
     void coversWhatQtFinds_data();
     void coversWhatQtFinds();
+    void laysNothingOutBelowTheScreen();
 };
 
 namespace {
@@ -99,6 +100,26 @@ void tst_VisibleText::coversWhatQtFinds()
         }
     QVERIFY(shown > 5);
     QVERIFY2(fromShows && toShows, qPrintable(QStringLiteral("%1..%2").arg(from).arg(to)));
+}
+
+// Right after a long text goes in, Qt has laid out the first screen only; finding what
+// is on screen must not lay out the rest.
+void tst_VisibleText::laysNothingOutBelowTheScreen()
+{
+    QTextEdit e;
+    e.resize(500, 300);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    QString text;
+    for (int i = 0; i < 20000; ++i) text += QStringLiteral("Line %1 of a long text.\n").arg(i);
+    e.setPlainText(text);
+    // Bisection looks at the middle first.
+    const QTextBlock middle = e.document()->findBlockByNumber(e.document()->blockCount() / 2);
+    QCOMPARE(middle.layout()->lineCount(), 0);
+    const auto [from, to] = visibleTextRange(e);
+    QCOMPARE(from, 0);
+    QVERIFY(to > 0 && to < 2000);
+    QCOMPARE(middle.layout()->lineCount(), 0);
 }
 
 QTEST_MAIN(tst_VisibleText)
