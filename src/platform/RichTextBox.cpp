@@ -473,12 +473,12 @@ void RichTextBox::loadDocument(const std::function<void()> &fill)
         setTextCursor(QTextCursor());
     }
     fill();
-    m_lastSelection = {-1, -1}; // the caret in the new content is news to selection listeners
-    setTextCursor(QTextCursor(doc));
     m_lines->reset();
     if (m_looks) m_looks->attach(doc);
     doc->setUndoRedoEnabled(true);
-    moveCursor(QTextCursor::Start);
+    // The caret at the start, reported once the new content's line table and looks are ready.
+    m_lastSelection = {-1, -1};
+    setTextCursor(QTextCursor(doc));
     invalidateSummaries();
     m_dataChanged = true; // the content changed; callers clear the flag when the load is theirs
     emit Change();

@@ -257,14 +257,13 @@ bool WSpell::replaceAt(int position, int length, const QString &replacement)
 }
 
 // False while the text is being laid out in the background and has not reached
-// the end: moving the view now would hurry the layout along on the spot.
+// position yet: moving the view there now would hurry the layout along on the spot.
 bool WSpell::laidOut(int position) const
 {
     QTextDocument *doc = m_target->document();
     if (doc->pageSize().isNull()) return true;   // laid out when asked
-    const QTextLayout *last = doc->lastBlock().layout();
-    if (!last || last->lineCount() > 0) return true;
-    return !doc->findBlock(position).isValid();
+    const QTextBlock b = doc->findBlock(position);
+    return !b.isValid() || (b.layout() && b.layout()->lineCount() > 0);
 }
 
 // Selects [anchor, position) once the background layout has reached it: moving
@@ -421,12 +420,9 @@ qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, Q
                 replaceAt(at, w.length, a.changeTo);
                 const int later = int(hits.size());
                 group.endEditBlock();
-                if (layOutLater) {
-                    // Every paragraph starts again unlaid, so laidOut() can tell how far
-                    // the background layout has come.
-                    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) b.clearLayout();
-                    doc->setPageSize(page);
-                }
+                // Giving the page size back has Qt drop every paragraph's lines and lay
+                // them out again from the top in the background; laidOut() follows it.
+                if (layOutLater) doc->setPageSize(page);
                 m_wordsChanged += 1 + later;
                 pos = at + int(a.changeTo.size());
                 rescan = true;
