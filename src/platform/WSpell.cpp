@@ -4,7 +4,9 @@
 #include "platform/RichTextBox.h"
 #include "platform/SpellWords.h"
 #include "platform/UserDialogs.h"
+#include "platform/VisibleText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -412,7 +414,18 @@ qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, Q
                 // again from the start in the background, as after a load.
                 const bool layOutLater = !hits.empty() && hits.back() - at > kLaidOutLaterSpan;
                 const QSizeF page = doc->pageSize();
-                if (layOutLater) doc->setPageSize(QSizeF());
+                // What is on screen, by paragraph number: replacing words moves no paragraph.
+                int shownFirst = 0, shownLast = 0;
+                qreal shownOffset = 0;
+                if (layOutLater) {
+                    const auto [from, to] = visibleTextRange(*m_target);
+                    const QTextBlock top = doc->findBlock(from);
+                    shownFirst = top.blockNumber();
+                    shownLast = std::max(shownFirst, doc->findBlock(to).blockNumber());
+                    shownOffset = m_target->verticalScrollBar()->value()
+                                  - doc->documentLayout()->blockBoundingRect(top).top();
+                    doc->setPageSize(QSizeF());
+                }
                 QTextCursor group(doc);
                 group.beginEditBlock();   // one undo step
                 // From the last, so the positions found stay true.
@@ -422,7 +435,18 @@ qint16 WSpell::CheckSpelling(SpellDialogDriver &dialog, UserDialogs &messages, Q
                 group.endEditBlock();
                 // Giving the page size back has Qt drop every paragraph's lines and lay
                 // them out again from the top in the background; laidOut() follows it.
-                if (layOutLater) doc->setPageSize(page);
+                if (layOutLater) {
+                    doc->setPageSize(page);
+                    // The text down to the screen's last line at once, so the view stays
+                    // on the same lines instead of falling to the top meanwhile.
+                    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+                    const QRectF last = layout->blockBoundingRect(doc->findBlockByNumber(shownLast));
+                    // The editor takes its scroll range from this signal; Qt sends it only
+                    // as the background layout goes on.
+                    emit layout->documentSizeChanged(QSizeF(page.width(), last.bottom() + doc->documentMargin()));
+                    m_target->verticalScrollBar()->setValue(
+                        int(layout->blockBoundingRect(doc->findBlockByNumber(shownFirst)).top() + shownOffset));
+                }
                 m_wordsChanged += 1 + later;
                 pos = at + int(a.changeTo.size());
                 rescan = true;

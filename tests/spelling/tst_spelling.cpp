@@ -11,6 +11,7 @@
 #include "spelling/SpellingCommands.h"
 #include "spelling/frmSpell.h"
 
+#include <QScrollBar>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -67,6 +68,7 @@ private slots:
     void cancelAndClose();
     void wholeDocumentKeepsCaretAndFormat();
     void changeAllOverLongTextLaysOutLater();
+    void changeAllOverLongTextKeepsTheView();
     void selectionWriteBack_data();
     void selectionWriteBack();
     void oneCharacterAndEmptyDocument();
@@ -359,6 +361,39 @@ void TestSpelling::changeAllOverLongTextLaysOutLater()
     QCOMPARE(t.SelLength(), 0);
     t.undoEdit();
     QCOMPARE(t.Text(), before);
+}
+
+// The same from the middle of the text: the view stays on the lines it showed.
+void TestSpelling::changeAllOverLongTextKeepsTheView()
+{
+    SpellWindow s;
+    s.w->show();
+    RichTextBox &t = *s.w->Text1;
+    QTextDocument *doc = t.document();
+    const QString line = QStringLiteral("the cat sat on the mat and the dog is here, the quick brown fox is here");
+    const int count = int(2 * WSpell::kLaidOutLaterSpan / line.size()) + 500;
+    QStringList paragraphs(count, line);
+    paragraphs[count / 3].prepend(QStringLiteral("teh "));
+    paragraphs[count - 200].append(QStringLiteral(" zorp"));
+    paragraphs.last().append(QStringLiteral(" teh"));
+    t.setText(paragraphs.join(QStringLiteral("\r\n")));
+    QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
+    t.setSelStart(doc->findBlockByNumber(count / 3).position());
+
+    int shownAtFirst = -1, shownAtSecond = -1;
+    s.dialog.byWord = [&](const SpellPrompt &p) {
+        if (p.word == QLatin1String("teh")) {
+            shownAtFirst = t.verticalScrollBar()->value();
+            return ScriptedSpellDialog::act(A::ChangeAll, QStringLiteral("the"));
+        }
+        shownAtSecond = t.verticalScrollBar()->value();
+        return ScriptedSpellDialog::act(A::Ignore);
+    };
+    spelling::SpellCheck(*s.w);
+    QCOMPARE(s.lastMessage(), completed(2));
+    QVERIFY(shownAtFirst > t.viewport()->height());
+    QVERIFY2(qAbs(shownAtSecond - shownAtFirst) <= 2,
+             qPrintable(QStringLiteral("%1 then %2").arg(shownAtFirst).arg(shownAtSecond)));
 }
 
 void TestSpelling::selectionWriteBack_data()
