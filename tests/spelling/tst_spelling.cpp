@@ -51,6 +51,21 @@ QString completed(int n)
     return QStringLiteral("Spell Check Is Completed.\r\nWords Replaced: %1.  ").arg(n);
 }
 
+// A text of spans x the length Change All lays out later, plus some: "teh" first in
+// paragraph count / part (the first when part is 0) and at the very end, "zorp" 200
+// paragraphs before the end. Returns the count of paragraphs.
+int setLongText(RichTextBox &t, int spans, int part)
+{
+    const QString line = QStringLiteral("the cat sat on the mat and the dog is here, the quick brown fox is here");
+    const int count = int(spans * WSpell::kLaidOutLaterSpan / line.size()) + 500;
+    QStringList paragraphs(count, line);
+    paragraphs[part ? count / part : 0].prepend(QStringLiteral("teh "));
+    paragraphs[count - 200].append(QStringLiteral(" zorp"));
+    paragraphs.last().append(QStringLiteral(" teh"));
+    t.setText(paragraphs.join(QStringLiteral("\r\n")));
+    return count;
+}
+
 } // namespace
 
 class TestSpelling : public QObject
@@ -329,12 +344,7 @@ void TestSpelling::changeAllOverLongTextLaysOutLater()
     s.w->show();
     RichTextBox &t = *s.w->Text1;
     QTextDocument *doc = t.document();
-    const QString line = QStringLiteral("the cat sat on the mat and the dog is here, the quick brown fox is here");
-    QStringList paragraphs(int(WSpell::kLaidOutLaterSpan / line.size()) + 500, line);
-    paragraphs.first().prepend(QStringLiteral("teh "));
-    paragraphs[paragraphs.size() - 200].append(QStringLiteral(" zorp"));
-    paragraphs.last().append(QStringLiteral(" teh"));
-    t.setText(paragraphs.join(QStringLiteral("\r\n")));
+    setLongText(t, 1, 0);
     QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
     const QString before = t.Text();
     const int caret = int(before.size()) - 10;
@@ -370,13 +380,7 @@ void TestSpelling::changeAllOverLongTextKeepsTheView()
     s.w->show();
     RichTextBox &t = *s.w->Text1;
     QTextDocument *doc = t.document();
-    const QString line = QStringLiteral("the cat sat on the mat and the dog is here, the quick brown fox is here");
-    const int count = int(2 * WSpell::kLaidOutLaterSpan / line.size()) + 500;
-    QStringList paragraphs(count, line);
-    paragraphs[count / 3].prepend(QStringLiteral("teh "));
-    paragraphs[count - 200].append(QStringLiteral(" zorp"));
-    paragraphs.last().append(QStringLiteral(" teh"));
-    t.setText(paragraphs.join(QStringLiteral("\r\n")));
+    const int count = setLongText(t, 2, 3);
     QTRY_VERIFY_WITH_TIMEOUT(doc->lastBlock().layout()->lineCount() > 0, 60000);
     t.setSelStart(doc->findBlockByNumber(count / 3).position());
 
