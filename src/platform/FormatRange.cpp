@@ -380,21 +380,78 @@ void RichTextFormatter::drawPage(QPainter &p, const FormatRangeRecord &r, int pa
     p.translate(r.rc.left() * sx, r.rc.top() * double(m_dpiY) / 1440.0);
     p.setClipRect(QRectF(clipLeft, 0, clipRight - clipLeft, band.height()), Qt::IntersectClip);
     p.translate(0, -top);
-    QAbstractTextDocumentLayout::PaintContext ctx;
     // Lines that only touch the band belong to the neighbouring page: a PDF would
     // otherwise carry them, clipped but still there, on both.
-    ctx.clip = QRectF(clipLeft, top + 0.5, clipRight - clipLeft, std::max(0.0, band.height() - 1));
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    ctx.palette.setColor(QPalette::Base, Qt::transparent);
-    ctx.palette.setColor(QPalette::Window, Qt::transparent);
-    if (m_direct && m_pagePlain[size_t(page)])
-        drawPlainPage(p, page, ctx.clip);
-    else
-        m_doc->documentLayout()->draw(&p, ctx);
+    QRectF clip(clipLeft, top + 0.5, clipRight - clipLeft, std::max(0.0, band.height() - 1));
+    p.setPen(Qt::black);
+    // Qt's text layout also draws the last line above its clip, so a paragraph carried over
+    // from the page before would bring that page's last line along, clipped away but still
+    // in the PDF's text. Its lines here are drawn one by one, and the rest starts below it.
+    const QTextBlock carried = carriedParagraph(page);
+    if (carried.isValid()) {
+        const double end = drawCarriedLines(p, carried, top, bottom);
+        clip.setTop(std::max(clip.top(), end + 0.5));
+    }
+    if (clip.height() > 0) {
+        if (m_direct && m_pagePlain[size_t(page)]) {
+            drawPlainPage(p, page, clip, carried);
+        } else {
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.clip = clip;
+            ctx.palette.setColor(QPalette::Text, Qt::black);
+            ctx.palette.setColor(QPalette::Base, Qt::transparent);
+            ctx.palette.setColor(QPalette::Window, Qt::transparent);
+            m_doc->documentLayout()->draw(&p, ctx);
+        }
+    }
     p.restore();
 }
 
-void RichTextFormatter::drawPlainPage(QPainter &p, int page, const QRectF &clip) const
+QTextBlock RichTextFormatter::carriedParagraph(int page) const
+{
+    if (page == 0) return {};
+    const int pos = int(m_units[size_t(m_pageFirstUnit[size_t(page)])].pos);
+    const QTextBlock b = m_doc->findBlock(pos);
+    if (!b.isValid() || !b.isVisible() || pos == b.position()) return {};
+    // Only a paragraph of the main text that the document layout draws as its lines alone
+    // (a list marker sits on its first line, on an earlier page): table cells and shaded
+    // or ruled paragraphs are left to the document layout.
+    if (m_doc->frameAt(pos) != m_doc->rootFrame()) return {};
+    const QTextBlockFormat f = b.blockFormat();
+    if (f.background().style() != Qt::NoBrush || f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+        return {};
+    return b;
+}
+
+double RichTextFormatter::drawCarriedLines(QPainter &p, const QTextBlock &b, double top, double bottom) const
+{
+    QTextLayout *tl = b.layout();
+    const double blockTop = m_doc->documentLayout()->blockBoundingRect(b).top();
+    const QPointF origin = tl->position();
+    double end = top;
+    bool shaped = false;
+    for (int i = 0; i < tl->lineCount(); ++i) {
+        QTextLine line = tl->lineAt(i);
+        const double y = blockTop + line.y();
+        if (y < top - kSlack) continue;
+        if (y >= bottom - kSlack) {
+            end = bottom;                       // it runs on past this page, which it fills
+            break;
+        }
+        if (!shaped) {
+            line.cursorToX(line.textStart());   // a single line draws only from a shaped layout
+            shaped = true;
+        }
+        line.draw(&p, origin);
+        end = y + line.height();
+    }
+    // What the layout's own drawing does last: let go of the glyphs (here with a clip that
+    // meets no line), or a long document would keep every paragraph's.
+    tl->draw(&p, QPointF(), {}, QRectF(0, origin.y() - 1.0e6, 1, 1));
+    return end;
+}
+
+void RichTextFormatter::drawPlainPage(QPainter &p, int page, const QRectF &clip, const QTextBlock &drawn) const
 {
     // What the document layout does for a paragraph of the root frame with nothing but
     // text: its text layout draws the lines that meet the clip, in the text colour.
@@ -407,7 +464,7 @@ void RichTextFormatter::drawPlainPage(QPainter &p, int page, const QRectF &clip)
         if (b.isValid() && pos < b.position() + b.length()) continue;
         b = m_doc->findBlock(pos);
         if (!b.isValid()) break;
-        if (b.isVisible()) b.layout()->draw(&p, QPointF(), {}, clip);
+        if (b.isVisible() && b != drawn) b.layout()->draw(&p, QPointF(), {}, clip);
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <QRect>
 #include <QRectF>
+#include <QTextBlock>
 
 #include <memory>
 #include <vector>
@@ -94,7 +95,9 @@ private:
     void scaleParagraphs(double k);
     void scalePictures(double maxWidth, double maxHeight);
     void drawPage(QPainter &p, const FormatRangeRecord &r, int page, int cpMax) const;
-    void drawPlainPage(QPainter &p, int page, const QRectF &clip) const;
+    void drawPlainPage(QPainter &p, int page, const QRectF &clip, const QTextBlock &drawn) const;
+    QTextBlock carriedParagraph(int page) const;
+    double drawCarriedLines(QPainter &p, const QTextBlock &b, double top, double bottom) const;
 
     const QTextDocument *m_source = nullptr;
     QTextDocument *m_adopted = nullptr;

@@ -17,6 +17,8 @@ class TestPrintEngine : public QObject
     Q_OBJECT
 private slots:
     void numberedLinesOnceInOrder();
+    void splitParagraphOnceInOrder_data();
+    void splitParagraphOnceInOrder();
     void marginsAndIndents();
     void headerAndFooter();
     void pageBreak();
@@ -111,6 +113,54 @@ void TestPrintEngine::numberedLinesOnceInOrder()
     f.formatRange(false, &rec);
     QCOMPARE(f.pageCount(), r.pages);
     QVERIFY(doc.toPlainText().startsWith(QLatin1String("Line 0001")));
+}
+
+void TestPrintEngine::splitParagraphOnceInOrder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("count");
+    QTest::newRow("plain pages") << "plain" << 700;
+    QTest::newRow("list item") << "list" << 700;
+    QTest::newRow("table below it on the next page") << "table" << 700;
+    QTest::newRow("longer than a page") << "plain" << 2500;
+}
+
+// A paragraph carried over to the next page prints each of its words once: the PDF's text
+// holds no copy of the line above the page, even where the clip hides it.
+void TestPrintEngine::splitParagraphOnceInOrder()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, count);
+    QTextDocument doc;
+    numberedLines(doc, 20);
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    c.insertBlock();
+    if (kind == QLatin1String("list")) {
+        QTextListFormat bullets;
+        bullets.setStyle(QTextListFormat::ListDisc);
+        c.createList(bullets);
+    }
+    QString text;
+    for (int i = 1; i <= count; ++i) text += QStringLiteral("w%1 ").arg(i, 4, 10, QLatin1Char('0'));
+    c.insertText(text, arial(12));
+    if (kind == QLatin1String("table")) {
+        c.insertBlock(QTextBlockFormat());
+        QTextTable *table = c.insertTable(2, 2);
+        table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("Cell"), arial(12));
+    }
+    const QString pdf = nextPdf();
+    auto printer = pdfPrinter(pdf);
+    const modPrinter::PrintResult r = modPrinter::PrintRichText(*printer, doc, letterJob());
+    QVERIFY2(r.ok, qPrintable(r.reason));
+    QVERIFY(r.pages >= 2);
+    QList<int> numbers, expected;
+    static const QRegularExpression word(QStringLiteral("^w(\\d{4})$"));
+    for (const pdfprobe::Word &w : pdfprobe::words(pdf))
+        if (const QRegularExpressionMatch m = word.match(w.text); m.hasMatch()) numbers << m.captured(1).toInt();
+    for (int i = 1; i <= count; ++i) expected << i;
+    QCOMPARE(numbers, expected);
+    QCOMPARE(lineNumbers(pdfprobe::words(pdf)).size(), 20);
 }
 
 void TestPrintEngine::marginsAndIndents()
@@ -469,11 +519,7 @@ void TestPrintEngine::plainPagesDrawnAlikeBothWays()
         QCOMPARE(direct[i].xMin, full[i].xMin);
         QCOMPARE(direct[i].yMin, full[i].yMin);
     }
-    // A paragraph split over two pages also draws its line above the band on the second
-    // page (Qt's text layout draws one line before its clip), clipped away but present in
-    // the PDF's text: every line is there in order, some twice in a row.
-    QList<int> numbers = lineNumbers(direct);
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    const QList<int> numbers = lineNumbers(direct);
     QList<int> expected;
     for (int i = 1; i <= 160; ++i) expected << i;
     QCOMPARE(numbers, expected);
