@@ -429,7 +429,6 @@ double RichTextFormatter::drawCarriedLines(QPainter &p, const QTextBlock &b, dou
     const double blockTop = m_doc->documentLayout()->blockBoundingRect(b).top();
     const QPointF origin = tl->position();
     double end = top;
-    bool shaped = false;
     for (int i = 0; i < tl->lineCount(); ++i) {
         QTextLine line = tl->lineAt(i);
         const double y = blockTop + line.y();
@@ -437,10 +436,6 @@ double RichTextFormatter::drawCarriedLines(QPainter &p, const QTextBlock &b, dou
         if (y >= bottom - kSlack) {
             end = bottom;                       // it runs on past this page, which it fills
             break;
-        }
-        if (!shaped) {
-            line.cursorToX(line.textStart());   // a single line draws only from a shaped layout
-            shaped = true;
         }
         line.draw(&p, origin);
         end = y + line.height();
