@@ -4,12 +4,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QTimer>
 
+// Only for the types and constants: the functions come from the library at run time.
 #include <fluidsynth.h>
 
+#include <map>
+#include <memory>
 #include <mutex>
 
 // FluidSynth talks a lot on the terminal; its lines go here, quiet unless asked for
@@ -17,6 +21,23 @@
 Q_LOGGING_CATEGORY(lcMusic, "quillet.music", QtCriticalMsg)
 
 namespace {
+
+// Every FluidSynth function the worker calls, typed after the header's own declarations.
+#define QUILLET_FLUID_FUNCTIONS(X) \
+    X(fluid_set_log_function) X(fluid_free) \
+    X(new_fluid_settings) X(delete_fluid_settings) \
+    X(fluid_settings_setint) X(fluid_settings_setstr) X(fluid_settings_dupstr) \
+    X(new_fluid_synth) X(delete_fluid_synth) X(fluid_synth_sfload) \
+    X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) \
+    X(fluid_player_play) X(fluid_player_stop) X(fluid_player_seek) X(fluid_player_set_loop) \
+    X(fluid_player_get_status) X(fluid_player_get_current_tick) X(fluid_player_get_total_ticks) \
+    X(new_fluid_audio_driver) X(delete_fluid_audio_driver)
+
+struct FluidApi {
+#define QUILLET_FLUID_POINTER(fn) decltype(&::fn) fn = nullptr;
+    QUILLET_FLUID_FUNCTIONS(QUILLET_FLUID_POINTER)
+#undef QUILLET_FLUID_POINTER
+};
 
 void fluidLog(int level, const char *message, void *)
 {
@@ -28,13 +49,41 @@ void fluidLog(int level, const char *message, void *)
     }
 }
 
-void routeFluidLog()
+// The whole table or nothing: a library missing one function is not used at all.
+std::unique_ptr<const FluidApi> resolveFluidApi(const QString &library)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, fluidLog, nullptr);
-    });
+    // Never unloaded: FluidSynth starts threads and registers types that must outlive any handle.
+    QLibrary lib(library);
+    lib.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!lib.load()) {
+        qCWarning(lcMusic, "%s", qPrintable(lib.errorString()));
+        return nullptr;
+    }
+    auto api = std::make_unique<FluidApi>();
+    bool complete = true;
+#define QUILLET_FLUID_RESOLVE(fn) \
+    api->fn = reinterpret_cast<decltype(&::fn)>(lib.resolve(#fn)); \
+    if (!api->fn) { \
+        qCWarning(lcMusic, "%s has no %s", qPrintable(library), #fn); \
+        complete = false; \
+    }
+    QUILLET_FLUID_FUNCTIONS(QUILLET_FLUID_RESOLVE)
+#undef QUILLET_FLUID_RESOLVE
+    if (!complete) return nullptr;
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+        api->fluid_set_log_function(level, fluidLog, nullptr);
+    return api;
+}
+
+// Each library is looked at once per process, whichever thread asks first; null when unusable.
+const FluidApi *fluidApi(const QString &library)
+{
+    static std::mutex mutex;
+    static auto *loaded = new std::map<QString, std::unique_ptr<const FluidApi>>; // lives as long as the libraries
+    const std::lock_guard lock(mutex);
+    auto it = loaded->find(library);
+    if (it == loaded->end()) it = loaded->emplace(library, resolveFluidApi(library)).first;
+    return it->second.get();
 }
 
 constexpr int kPollMs = 25;
@@ -73,6 +122,7 @@ private:
     fluid_synth_t *m_synth = nullptr;
     fluid_player_t *m_player = nullptr;
     fluid_audio_driver_t *m_driver = nullptr;
+    const FluidApi *m_fs = nullptr;        // set by the first start that finds the library
     QByteArray m_data;                     // the file, read once; restarts play it from memory
     int m_number = 0;
     qint64 m_length = 0;                   // ticks, as the file check found them
@@ -86,7 +136,6 @@ void FluidSynthWorker::start(int number, const QString &path)
 {
     teardown();
     m_number = number;
-    routeFluidLog();
 
     // FluidSynth takes any file at first and only fails later: look at it first.
     QFile file(path);
@@ -95,18 +144,20 @@ void FluidSynthWorker::start(int number, const QString &path)
     m_length = midifile::lengthInTicks(m_data);
     if (m_length <= 0) return fail();
 
-    m_settings = new_fluid_settings();
+    if (!m_fs) m_fs = fluidApi(m_options.library);
+    if (!m_fs) return fail();
+    m_settings = m_fs->new_fluid_settings();
     if (!m_settings) return fail();
     // Only the samples the piece uses: a fraction of the time and memory of the whole font.
-    fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
+    m_fs->fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 1);
     const QString font = chooseSoundFont();
     if (font.isEmpty()) return fail();
-    m_synth = new_fluid_synth(m_settings);
-    if (!m_synth || fluid_synth_sfload(m_synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)
+    m_synth = m_fs->new_fluid_synth(m_settings);
+    if (!m_synth || m_fs->fluid_synth_sfload(m_synth, QFile::encodeName(font).constData(), 1) == FLUID_FAILED)
         return fail();
-    m_player = new_fluid_player(m_synth);
-    if (!m_player || fluid_player_add_mem(m_player, m_data.constData(), size_t(m_data.size())) != FLUID_OK
-        || fluid_player_play(m_player) != FLUID_OK)
+    m_player = m_fs->new_fluid_player(m_synth);
+    if (!m_player || m_fs->fluid_player_add_mem(m_player, m_data.constData(), size_t(m_data.size())) != FLUID_OK
+        || m_fs->fluid_player_play(m_player) != FLUID_OK)
         return fail();
     m_driver = openDriver();
     if (!m_driver) return fail();
@@ -132,10 +183,10 @@ void FluidSynthWorker::restart(int number)
 // Back to tick 0 in the same player: the file comes again from memory, nothing is reopened.
 void FluidSynthWorker::rewind()
 {
-    fluid_player_stop(m_player);
-    fluid_player_seek(m_player, 0);
-    fluid_player_set_loop(m_player, 1);
-    fluid_player_play(m_player);
+    m_fs->fluid_player_stop(m_player);
+    m_fs->fluid_player_seek(m_player, 0);
+    m_fs->fluid_player_set_loop(m_player, 1);
+    m_fs->fluid_player_play(m_player);
     m_reported = false;
     m_rewinding = true;
     m_rewindPolls = 0;
@@ -144,8 +195,8 @@ void FluidSynthWorker::rewind()
 void FluidSynthWorker::poll()
 {
     if (!m_player) return;
-    const int status = fluid_player_get_status(m_player);
-    const int tick = fluid_player_get_current_tick(m_player);
+    const int status = m_fs->fluid_player_get_status(m_player);
+    const int tick = m_fs->fluid_player_get_current_tick(m_player);
     if (m_rewinding) {
         // The tick still shows the end until the player has really gone back.
         if (status == FLUID_PLAYER_PLAYING && tick >= 0 && tick < m_length) {
@@ -161,7 +212,7 @@ void FluidSynthWorker::poll()
     }
     if (m_reported) return;
     // The end of the last event, not FluidSynth's done, which waits for every voice to die away.
-    const int total = fluid_player_get_total_ticks(m_player);
+    const int total = m_fs->fluid_player_get_total_ticks(m_player);
     if (total > 0 && tick >= total) {
         m_reported = true;
         emit completed(m_number);
@@ -180,10 +231,10 @@ void FluidSynthWorker::fail()
 void FluidSynthWorker::teardown()
 {
     if (m_poll) m_poll->stop();
-    if (m_driver) delete_fluid_audio_driver(m_driver);
-    if (m_player) delete_fluid_player(m_player);
-    if (m_synth) delete_fluid_synth(m_synth);
-    if (m_settings) delete_fluid_settings(m_settings);
+    if (m_driver) m_fs->delete_fluid_audio_driver(m_driver);
+    if (m_player) m_fs->delete_fluid_player(m_player);
+    if (m_synth) m_fs->delete_fluid_synth(m_synth);
+    if (m_settings) m_fs->delete_fluid_settings(m_settings);
     m_driver = nullptr;
     m_player = nullptr;
     m_synth = nullptr;
@@ -197,9 +248,9 @@ QString FluidSynthWorker::chooseSoundFont()
     QStringList candidates = m_options.soundFonts;
     if (candidates.isEmpty()) {
         char *own = nullptr;
-        if (fluid_settings_dupstr(m_settings, "synth.default-soundfont", &own) == FLUID_OK && own) {
+        if (m_fs->fluid_settings_dupstr(m_settings, "synth.default-soundfont", &own) == FLUID_OK && own) {
             candidates << QFile::decodeName(own);
-            fluid_free(own);
+            m_fs->fluid_free(own);
         }
         candidates << FluidSynthMusic::systemSoundFonts();
     }
@@ -213,13 +264,13 @@ QString FluidSynthWorker::chooseSoundFont()
 fluid_audio_driver_t *FluidSynthWorker::openDriver()
 {
     for (const QString &name : m_options.drivers) {
-        if (fluid_settings_setstr(m_settings, "audio.driver", name.toLatin1().constData()) != FLUID_OK) continue;
+        if (m_fs->fluid_settings_setstr(m_settings, "audio.driver", name.toLatin1().constData()) != FLUID_OK) continue;
         if (name == QLatin1String("alsa"))
-            fluid_settings_setstr(m_settings, "audio.alsa.device",
-                                  m_options.alsaDevice.isEmpty() ? "default" : m_options.alsaDevice.toLocal8Bit().constData());
+            m_fs->fluid_settings_setstr(m_settings, "audio.alsa.device",
+                                        m_options.alsaDevice.isEmpty() ? "default" : m_options.alsaDevice.toLocal8Bit().constData());
         if (name == QLatin1String("file"))
-            fluid_settings_setstr(m_settings, "audio.file.name", QFile::encodeName(m_options.outputFile).constData());
-        if (fluid_audio_driver_t *driver = new_fluid_audio_driver(m_settings, m_synth)) return driver;
+            m_fs->fluid_settings_setstr(m_settings, "audio.file.name", QFile::encodeName(m_options.outputFile).constData());
+        if (fluid_audio_driver_t *driver = m_fs->new_fluid_audio_driver(m_settings, m_synth)) return driver;
     }
     return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The music back end on Linux: FluidSynth with a General MIDI sound font. Every
 // FluidSynth call runs on one worker thread; loading the font, opening the audio
-// driver and reading the file never make the caller wait.
+// driver and reading the file never make the caller wait. FluidSynth's library is
+// loaded when music first plays: it brings in dozens of audio libraries that a
+// conversion or a silent session has no use for.
 
 #include "sound/MidiAPI.h"
 
@@ -10,6 +12,9 @@
 
 class FluidSynthWorker;
 
+// FluidSynth's library as the system installs it for running programs.
+inline constexpr char kFluidSynthLibrary[] = "libfluidsynth.so.3";
+
 struct FluidSynthOptions {
     // Audio drivers tried in order; the first that opens plays.
     QStringList drivers = {QStringLiteral("pulseaudio"), QStringLiteral("alsa")};
@@ -17,6 +22,8 @@ struct FluidSynthOptions {
     QString outputFile;     // where the "file" driver writes
     // Sound fonts tried in order; empty: FluidSynth's default, then the system's General MIDI fonts.
     QStringList soundFonts;
+    // The library loaded on the first start; without it (or any function of it) music fails.
+    QString library = QString::fromLatin1(kFluidSynthLibrary);
 };
 
 class FluidSynthMusic final : public MusicBackend

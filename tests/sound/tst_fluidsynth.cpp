@@ -93,8 +93,8 @@ private slots:
     void stopThenStartBeginsAgain();
     void unplayableFiles_data();
     void unplayableFiles();
-    void noSoundFontOrDriver_data();
-    void noSoundFontOrDriver();
+    void synthCannotStart_data();
+    void synthCannotStart();
     void destroyedWhilePlaying();
 };
 
@@ -178,23 +178,30 @@ void TestFluidSynth::unplayableFiles()
     QCOMPARE(r.total(), 1);
 }
 
-void TestFluidSynth::noSoundFontOrDriver_data()
+void TestFluidSynth::synthCannotStart_data()
 {
     QTest::addColumn<QString>("what");
     QTest::newRow("no sound font") << "font";
     QTest::newRow("a driver that cannot open") << "driver";
+    QTest::newRow("no FluidSynth library") << "library";
+    // zlib is on every system and has none of FluidSynth's functions.
+    QTest::newRow("a library without FluidSynth's functions") << "functions";
 }
 
-void TestFluidSynth::noSoundFontOrDriver()
+void TestFluidSynth::synthCannotStart()
 {
     QFETCH(QString, what);
     QTemporaryDir dir;
     FluidSynthOptions o = fileDriver(dir);
     if (what == QLatin1String("font")) {
         o.soundFonts = {dir.filePath(QStringLiteral("none.sf2"))};
-    } else {
+    } else if (what == QLatin1String("driver")) {
         o.drivers = {QStringLiteral("alsa")};
         o.alsaDevice = QStringLiteral("hw:QuilletNoSuchCard");
+    } else if (what == QLatin1String("library")) {
+        o.library = QStringLiteral("libquillet-no-such-synth.so.3");
+    } else {
+        o.library = QStringLiteral("libz.so.1");
     }
     FluidSynthMusic backend(o);
     Reports r(backend);
