@@ -1,6 +1,7 @@
 #include "printing/modPrinter.h"
 
 #include "platform/FormatRange.h"
+#include "platform/PrintSpool.h"
 #include "printing/FastCompression.h"
 #include "platform/UserDialogs.h"
 
@@ -270,11 +271,14 @@ PrintResult runJob(QPrinter &printer, richedit::RichTextFormatter &formatter, co
     // Qt's printers write PDF (a file, or the job CUPS is sent); the default level of
     // its compression is the single largest cost of a long job.
     const FastCompression fastCompression;
+    const QString where = describePrinter(printer);
+    // A print system's job is handed over only once complete: a cancelled one is never sent.
+    PrintSpool spool(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         formatter.formatRange(false, nullptr);
         result.errorNumber = kErrJobNotStarted;
-        result.reason = QStringLiteral("The job could not start on %1.").arg(describePrinter(printer));
+        result.reason = QStringLiteral("The job could not start on %1.").arg(where);
         return result;
     }
     record.hdc = &painter;
@@ -308,7 +312,12 @@ PrintResult runJob(QPrinter &printer, richedit::RichTextFormatter &formatter, co
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         result.errorNumber = kErrJobNotFinished;
-        result.reason = QStringLiteral("The job could not be finished on %1.").arg(describePrinter(printer));
+        result.reason = QStringLiteral("The job could not be finished on %1.").arg(where);
+        return result;
+    }
+    if (const QString why = spool.submit(); !why.isEmpty()) {
+        result.errorNumber = kErrJobNotFinished;
+        result.reason = QStringLiteral("The job could not be finished on %1: %2").arg(where, why);
         return result;
     }
     result.ok = true;

@@ -10,18 +10,25 @@
 #include "platform/Printers.h"
 #include "platform/RichTextBox.h"
 #include "printing/PrintCommands.h"
+#include "printing/modPrinter.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 #include <pwd.h>
@@ -32,6 +39,7 @@ class tst_CupsPrint : public QObject
     Q_OBJECT
 private slots:
     void printsThroughTheQueue();
+    void cancelledJobIsNeverSent();
 };
 
 static const QString kQueue = QStringLiteral("QuilletTestPDF");
@@ -148,6 +156,58 @@ void tst_CupsPrint::printsThroughTheQueue()
         }
         if (got[i].text.startsWith(token)) QCOMPARE(got[i].text, lines[i]);
     }
+}
+
+// Jobs the queue has had, finished or not.
+static int jobsOfTheQueue()
+{
+    QProcess p;
+    p.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), kQueue});
+    p.waitForFinished(10000);
+    return int(QString::fromLocal8Bit(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+}
+
+// Cancel on page 2 of 3: nothing reaches the queue, and the printer is as it was.
+void tst_CupsPrint::cancelledJobIsNeverSent()
+{
+    if (!QPrinterInfo::availablePrinterNames().contains(kQueue)) QSKIP(qPrintable(missingReason()));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(kQueue);
+    QCOMPARE(printer.printerName(), kQueue);
+    printer.setCopyCount(2);
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    for (int i = 1; i <= 3; ++i) {
+        if (i > 1) {
+            QTextBlockFormat breakBefore;
+            breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            c.insertBlock(breakBefore);
+        }
+        c.insertText(QStringLiteral("Cancelled page %1").arg(i));
+    }
+    QWidget window;
+    window.show();
+    modPrinter::PrintJob job = modPrinter::JobFromPageSetup(ModIniSettings::PrintOptions{}, QStringLiteral("Cancelled"));
+    job.window = &window;
+    job.progressAfterMs = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, &window, [&window] {
+        QProgressDialog *d = window.findChild<QProgressDialog *>(QStringLiteral("PrintProgress"));
+        if (d && d->findChild<QLabel *>()->text() == QLatin1String("Printing page 2 of 3")) d->cancel();
+    });
+    watch.start();
+
+    const int before = jobsOfTheQueue();
+    const modPrinter::PrintResult r = modPrinter::PrintRichText(printer, doc, job);
+    QVERIFY(r.cancelled);
+    QVERIFY(r.pages < 3);
+    QCOMPARE(jobsOfTheQueue(), before);
+    QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
+    QVERIFY(printer.outputFileName().isEmpty());
+    QCOMPARE(printer.printerName(), kQueue);
+    QCOMPARE(printer.copyCount(), 2);
+    QVERIFY(QDir::temp().entryList({QStringLiteral("quillet-print-*")}, QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(tst_CupsPrint)
