@@ -9,6 +9,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -49,7 +50,16 @@ PrintSpool::~PrintSpool()
 QString PrintSpool::submit()
 {
     if (!spooling()) return {};
-    if (QFile(m_path).size() <= 0) return QStringLiteral("the job's pages were not written");
+    // Qt's PDF writer does not report a failed write: a job it could not write in full
+    // (a full disk) has no end-of-file mark, and is not sent.
+    QFile file(m_path);
+    bool whole = file.open(QIODevice::ReadOnly) && file.size() > 0;
+    if (whole) {
+        file.seek(std::max<qint64>(0, file.size() - 64));
+        whole = file.readAll().contains("%%EOF");
+    }
+    file.close();
+    if (!whole) return QStringLiteral("the job's pages could not be written in full (is the disk full?)");
 
     const QPageLayout layout = m_printer.pageLayout();
     std::vector<std::pair<QByteArray, QByteArray>> options;
@@ -64,7 +74,9 @@ QString PrintSpool::submit()
     case QPrinter::DuplexLongSide: options.emplace_back("sides", "two-sided-long-edge"); break;
     case QPrinter::DuplexShortSide: options.emplace_back("sides", "two-sided-short-edge"); break;
     }
-    if (!portrait) options.emplace_back("landscape", "true");
+    // As Qt sends it: the pages already lie the right way, and a true value would have
+    // the print system turn them once more.
+    if (!portrait) options.emplace_back("landscape", "");
     const QStringList chosen = m_printer.printEngine()->property(kCupsOptions).toStringList();
     for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
         options.emplace_back(chosen[i].toLocal8Bit(), chosen[i + 1].toLocal8Bit());

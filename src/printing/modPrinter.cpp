@@ -272,7 +272,8 @@ PrintResult runJob(QPrinter &printer, richedit::RichTextFormatter &formatter, co
     // its compression is the single largest cost of a long job.
     const FastCompression fastCompression;
     const QString where = describePrinter(printer);
-    // A print system's job is handed over only once complete: a cancelled one is never sent.
+    // A print system's job is handed over only once complete: a cancelled one is never sent
+    // (unless no spool file could be made, when Qt sends the job itself as it always did).
     PrintSpool spool(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {

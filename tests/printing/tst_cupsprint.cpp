@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -40,6 +41,7 @@ class tst_CupsPrint : public QObject
 private slots:
     void printsThroughTheQueue();
     void cancelledJobIsNeverSent();
+    void landscapeJobLikeQtsOwn();
 };
 
 static const QString kQueue = QStringLiteral("QuilletTestPDF");
@@ -198,6 +200,7 @@ void tst_CupsPrint::cancelledJobIsNeverSent()
     });
     watch.start();
 
+    const QStringList spoolsBefore = QDir::temp().entryList({QStringLiteral("quillet-print-*")}, QDir::Files);
     const int before = jobsOfTheQueue();
     const modPrinter::PrintResult r = modPrinter::PrintRichText(printer, doc, job);
     QVERIFY(r.cancelled);
@@ -207,7 +210,69 @@ void tst_CupsPrint::cancelledJobIsNeverSent()
     QVERIFY(printer.outputFileName().isEmpty());
     QCOMPARE(printer.printerName(), kQueue);
     QCOMPARE(printer.copyCount(), 2);
-    QVERIFY(QDir::temp().entryList({QStringLiteral("quillet-print-*")}, QDir::Files).isEmpty());
+    QCOMPARE(QDir::temp().entryList({QStringLiteral("quillet-print-*")}, QDir::Files), spoolsBefore);
+}
+
+// The PDF cups-pdf makes of the job titled title, once it is complete; empty after 90 s.
+static QString waitForOutput(const QString &title)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 90000) {
+        for (const QString &f : pdfsIn(cupsPdfOut()))
+            if (f.contains(title) && pdfprobe::pageCount(QDir(cupsPdfOut()).filePath(f)) > 0)
+                return QDir(cupsPdfOut()).filePath(f);
+        QTest::qWait(250);
+    }
+    return {};
+}
+
+// pdfinfo's page size and rotation.
+static QString pageShape(const QString &pdf)
+{
+    const QString info = pdfprobe::run(QStringLiteral("pdfinfo"), {pdf});
+    static const QRegularExpression re(QStringLiteral("Page (size|rot):\\s+([^\\n]+)"));
+    QStringList shape;
+    for (auto it = re.globalMatch(info); it.hasNext();) shape << it.next().captured(2).trimmed();
+    return shape.join(QLatin1String(", "));
+}
+
+// A landscape job handed over by the spool reaches the queue as Qt's own job does.
+void tst_CupsPrint::landscapeJobLikeQtsOwn()
+{
+    if (!QPrinterInfo::availablePrinterNames().contains(kQueue)) QSKIP(qPrintable(missingReason()));
+    const QString token = QStringLiteral("land%1").arg(QCoreApplication::applicationPid());
+    {
+        QPrinter qts(QPrinter::HighResolution);
+        qts.setPrinterName(kQueue);
+        qts.setPageSize(QPageSize(QPageSize::Letter));   // the page setup's default paper
+        qts.setPageOrientation(QPageLayout::Landscape);
+        qts.setDocName(token + QLatin1String("qt"));
+        QPainter p;
+        QVERIFY(p.begin(&qts));
+        p.drawText(QPointF(600, 600), QStringLiteral("Landscape"));
+        QVERIFY(p.end());
+    }
+    QPrinter ours(QPrinter::HighResolution);
+    ours.setPrinterName(kQueue);
+    ours.setDocName(token + QLatin1String("ours"));
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Landscape"));
+    modPrinter::PrintJob job = modPrinter::JobFromPageSetup(ModIniSettings::PrintOptions{}, QStringLiteral("Landscape"));
+    job.orientation = 2;
+    const modPrinter::PrintResult r = modPrinter::PrintRichText(ours, doc, job);
+    QVERIFY2(r.ok, qPrintable(r.reason));
+
+    const QString fromQt = waitForOutput(token + QLatin1String("qt"));
+    const QString fromUs = waitForOutput(token + QLatin1String("ours"));
+    const auto cleanup = qScopeGuard([&] {
+        if (!qEnvironmentVariableIsEmpty("KEEPPDF")) return;
+        QFile::remove(fromQt);
+        QFile::remove(fromUs);
+    });
+    QVERIFY2(!fromQt.isEmpty() && !fromUs.isEmpty(), qPrintable(QStringLiteral("no output in ") + cupsPdfOut()));
+    QVERIFY(!pageShape(fromQt).isEmpty());
+    QCOMPARE(pageShape(fromUs), pageShape(fromQt));
 }
 
 QTEST_MAIN(tst_CupsPrint)
