@@ -19,11 +19,11 @@ int main(int argc, char *argv[])
 
     if (isConvertCommand(rawArgs)) {
 #ifdef __GLIBC__
-        // A long document's layout frees and takes memory again and again: the heap keeps
-        // what it frees, as handing it back and faulting it in anew costs seconds. Blocks
-        // of 4 MB and more get mappings of their own, so the growing text moves without a
-        // copy and a PDF page's large, mostly untouched scratch buffers leave no holes in
-        // the heap for the next page to touch (about 2 MB of peak memory on 10 MB of text).
+        // A long document's layout frees and takes small blocks again and again: the heap
+        // keeps what it frees, as handing it back and faulting it in anew costs seconds.
+        // Blocks of 4 MB and more get mappings of their own, so the growing text moves
+        // without a copy and a PDF page's large, mostly untouched scratch buffers leave no
+        // holes in the heap for the next page to touch (about 2 MB of peak memory on 10 MB).
         mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
         mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 #endif

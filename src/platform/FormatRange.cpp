@@ -389,7 +389,7 @@ void RichTextFormatter::drawPage(QPainter &p, const FormatRangeRecord &r, int pa
     // in the PDF's text. Its lines here are drawn one by one, and the rest starts below it.
     const QTextBlock carried = carriedParagraph(page);
     if (carried.isValid()) {
-        const double end = drawCarriedLines(p, carried, top, bottom);
+        const double end = drawCarriedLines(p, carried, int(m_units[size_t(m_pageFirstUnit[size_t(page)])].pos), top, bottom);
         clip.setTop(std::max(clip.top(), end + 0.5));
     }
     if (clip.height() > 0) {
@@ -414,8 +414,9 @@ QTextBlock RichTextFormatter::carriedParagraph(int page) const
     const QTextBlock b = m_doc->findBlock(pos);
     if (!b.isValid() || !b.isVisible() || pos == b.position()) return {};
     // Only a paragraph of the main text that the document layout draws as its lines alone
-    // (a list marker sits on its first line, on an earlier page): table cells and shaded
-    // or ruled paragraphs are left to the document layout.
+    // (a list marker sits on its first line, on an earlier page). Table cells and shaded or
+    // ruled paragraphs are left to the document layout, which also draws their borders and
+    // backgrounds, so the copy of their line above the page remains in a PDF's text.
     if (m_doc->frameAt(pos) != m_doc->rootFrame()) return {};
     const QTextBlockFormat f = b.blockFormat();
     if (f.background().style() != Qt::NoBrush || f.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
@@ -423,13 +424,13 @@ QTextBlock RichTextFormatter::carriedParagraph(int page) const
     return b;
 }
 
-double RichTextFormatter::drawCarriedLines(QPainter &p, const QTextBlock &b, double top, double bottom) const
+double RichTextFormatter::drawCarriedLines(QPainter &p, const QTextBlock &b, int first, double top, double bottom) const
 {
     QTextLayout *tl = b.layout();
     const double blockTop = m_doc->documentLayout()->blockBoundingRect(b).top();
     const QPointF origin = tl->position();
     double end = top;
-    for (int i = 0; i < tl->lineCount(); ++i) {
+    for (int i = std::max(0, tl->lineForTextPosition(first - b.position()).lineNumber()); i < tl->lineCount(); ++i) {
         QTextLine line = tl->lineAt(i);
         const double y = blockTop + line.y();
         if (y < top - kSlack) continue;

@@ -97,7 +97,7 @@ private:
     void drawPage(QPainter &p, const FormatRangeRecord &r, int page, int cpMax) const;
     void drawPlainPage(QPainter &p, int page, const QRectF &clip, const QTextBlock &drawn) const;
     QTextBlock carriedParagraph(int page) const;
-    double drawCarriedLines(QPainter &p, const QTextBlock &b, double top, double bottom) const;
+    double drawCarriedLines(QPainter &p, const QTextBlock &b, int first, double top, double bottom) const;
 
     const QTextDocument *m_source = nullptr;
     QTextDocument *m_adopted = nullptr;
